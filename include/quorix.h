@@ -1,0 +1,263 @@
+/* QUORIX: Monte Carlo event generator for small-angle Bhabha scattering,
+   e+e- -> e+e- + n photons.  Public C interface: the process-wide records and
+   every exported operation.  All arguments are passed by reference, as from
+   Fortran; each symbol also exists with a trailing underscore (momset_,
+   varran_) for Fortran callers.  Four-vectors are (px, py, pz, E) in GeV. */
+#ifndef QUORIX_H
+#define QUORIX_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---------------------------------------------------------------- records
+   Arrays are stored first index fastest: a photon array (100,4) is
+   PHO[4][100], component k of photon i is PHO[k-1][i-1]. */
+
+/*  COMMON /MOMSET/ P1(4),Q1(4),P2(4),Q2(4),PHO(100,4),NPHO
+    beams, outgoing electron and positron, photons (GeV)                     */
+typedef struct {
+  double P1[4];
+  double Q1[4];
+  double P2[4];
+  double Q2[4];
+  double PHO[4][100];
+  int32_t NPHO;
+} quorix_momset;
+
+/*  COMMON /WGTALL/ WTMAIN,WTCRUA,WTCRUB,WTVEC(300)                          */
+typedef struct {
+  double WTMAIN;
+  double WTCRUA;
+  double WTCRUB;
+  double WTVEC[300];
+} quorix_wgtall;
+
+/*  COMMON /TRANSR/ TRAN,TRMIN,TRMAX        transfers |t| (GeV**2)          */
+typedef struct {
+  double TRAN;
+  double TRMIN;
+  double TRMAX;
+} quorix_transr;
+
+/*  COMMON /QXPAR1/ DEL,EPSCM,THMIN,(unused)   infrared cuts, THMIN in deg  */
+typedef struct {
+  double DEL;
+  double EPSCM;
+  double THMIN;
+  double UNUSED;
+} quorix_qxpar1;
+
+/*  COMMON /QXPAR2/ CMSENE,AMEL             (GeV)                           */
+typedef struct {
+  double CMSENE;
+  double AMEL;
+} quorix_qxpar2;
+
+/*  COMMON /QXPAR3/ KeyRad,KeyOpt                                           */
+typedef struct {
+  int32_t KeyRad;
+  int32_t KeyOpt;
+} quorix_qxpar3;
+
+/*  COMMON /QXPARZ/ AMAZ,GAMMZ,SINW2,GV,GA  (GeV)                           */
+typedef struct {
+  double AMAZ;
+  double GAMMZ;
+  double SINW2;
+  double GV;
+  double GA;
+} quorix_qxparz;
+
+/*  COMMON /INOUT/ NIN,NOUT                 unit numbers                    */
+typedef struct {
+  int32_t NIN;
+  int32_t NOUT;
+} quorix_inout;
+
+/*  COMMON /RANPAR/ KeyRnd                  1 marran, 2 ecuran, 3 carran    */
+typedef struct {
+  int32_t KeyRnd;
+} quorix_ranpar;
+
+/*  COMMON /EVENTCONTROL/ ENERGY,THETAMIN,THETAMAX,IRCUT,
+                          RUNNUMBER,EVENTS,EVENTSTOPRINT  (GeV, radians)    */
+typedef struct {
+  double ENERGY;
+  double THETAMIN;
+  double THETAMAX;
+  double IRCUT;
+  int32_t RUNNUMBER;
+  int32_t EVENTS;
+  int32_t EVENTSTOPRINT;
+} quorix_eventcontrol;
+
+/*  COMMON /MOMS1/ TRANP,PIN(4),POUT(4),PHOT(100,4),PHSUM(4),NPHOT
+    one fermion line of the multiphoton generator (MOMS2 likewise)          */
+typedef struct {
+  double TRANP;
+  double PIN[4];
+  double POUT[4];
+  double PHOT[4][100];
+  double PHSUM[4];
+  int32_t NPHOT;
+} quorix_moms;
+
+/*  COMMON /MOMZ1/ ALF(50),BET(50),WTANG(50),MARK(50)   (MOMZ2 likewise)     */
+typedef struct {
+  double ALF[50];
+  double BET[50];
+  double WTANG[50];
+  int32_t MARK[50];
+} quorix_momz;
+
+/*  COMMON /MARPKP/ MARKS(100)                                              */
+typedef struct {
+  int32_t MARKS[100];
+} quorix_marpkp;
+
+/*  COMMON /WGTSUP/ WTLP,WTLQ,WTRP,WTRQ,WTNORM,WTYFP,WTYFQ,WT3              */
+typedef struct {
+  double WTLP;
+  double WTLQ;
+  double WTRP;
+  double WTRQ;
+  double WTNORM;
+  double WTYFP;
+  double WTYFQ;
+  double WT3;
+} quorix_wgtsup;
+
+/*  COMMON /PSIPHI/ THP,EXTP,EXBP,PSIP,EXWP,THQ,EXTQ,EXBQ,PSIQ,EXWQ,
+                    EXE,FIF,PHI      angles (rad), boost factors e**y       */
+typedef struct {
+  double THP;
+  double EXTP;
+  double EXBP;
+  double PSIP;
+  double EXWP;
+  double THQ;
+  double EXTQ;
+  double EXBQ;
+  double PSIQ;
+  double EXWQ;
+  double EXE;
+  double FIF;
+  double PHI;
+} quorix_psiphi;
+
+/*  COMMON /CMONIT/ AVERWT,ERRELA,NEVTOT,NEVACC,NEVNEG,NEVOVE,NEVZER        */
+typedef struct {
+  double AVERWT;
+  double ERRELA;
+  int32_t NEVTOT;
+  int32_t NEVACC;
+  int32_t NEVNEG;
+  int32_t NEVOVE;
+  int32_t NEVZER;
+} quorix_cmonit;
+
+/*  COMMON /SLATE/ WORD(40)               scratch words                     */
+typedef struct {
+  int32_t WORD[40];
+} quorix_slate;
+
+/*  COMMON /HEPEVT/ NEVHEP,NHEP,ISTHEP(NMXHEP),IDHEP(NMXHEP),
+                    JMOHEP(2,NMXHEP),JDAHEP(2,NMXHEP),PHEP(5,NMXHEP),
+                    VHEP(4,NMXHEP)     NMXHEP = 4000, double precision      */
+#define QUORIX_NMXHEP 4000
+typedef struct {
+  int32_t NEVHEP;
+  int32_t NHEP;
+  int32_t ISTHEP[QUORIX_NMXHEP];
+  int32_t IDHEP[QUORIX_NMXHEP];
+  int32_t JMOHEP[QUORIX_NMXHEP][2];
+  int32_t JDAHEP[QUORIX_NMXHEP][2];
+  double PHEP[QUORIX_NMXHEP][5];
+  double VHEP[QUORIX_NMXHEP][4];
+} quorix_hepevt;
+
+/*  COMMON /RASET1/ ULAG(97),CCORR,ILAG,JLAG    state of marran (REAL*4)    */
+typedef struct {
+  float ULAG[97];
+  float CCORR;
+  int32_t ILAG;
+  int32_t JLAG;
+} quorix_raset1;
+
+extern quorix_momset MOMSET;
+extern quorix_wgtall WGTALL;
+extern quorix_transr TRANSR;
+extern quorix_qxpar1 QXPAR1;
+extern quorix_qxpar2 QXPAR2;
+extern quorix_qxpar3 QXPAR3;
+extern quorix_qxparz QXPARZ;
+extern quorix_inout INOUT;
+extern quorix_ranpar RANPAR;
+extern quorix_eventcontrol EVENTCONTROL;
+extern quorix_moms MOMS1;
+extern quorix_moms MOMS2;
+extern quorix_momz MOMZ1;
+extern quorix_momz MOMZ2;
+extern quorix_marpkp MARPKP;
+extern quorix_wgtsup WGTSUP;
+extern quorix_psiphi PSIPHI;
+extern quorix_cmonit CMONIT;
+extern quorix_slate SLATE;
+extern quorix_hepevt HEPEVT;
+extern quorix_raset1 RASET1;
+
+/* ------------------------------------------------------- random numbers
+   Uniform numbers strictly inside (0,1).  KeyRnd of RANPAR selects the
+   generator behind varran. */
+void varran(double* drvec, const int32_t* len);
+void marran(float* rvec, const int32_t* len);
+void marini(const int32_t* ijkl, const int32_t* ntot, const int32_t* ntot2);
+void marout(int32_t* ijkl, int32_t* ntot, int32_t* ntot2);
+void carran(float* rvec, const int32_t* len);
+void carres(const int32_t* istate);  /* 25 integers written by carout */
+void carout(int32_t* istate);
+void carini(const int32_t* seed);
+void ecuran(float* rvec, const int32_t* len);
+void ecuini(const int32_t* iseed1, const int32_t* iseed2);
+void ecuout(int32_t* iseed1, int32_t* iseed2);
+
+/* ------------------------------------------------ Lorentz transformations
+   Outputs may be the same arrays as inputs. */
+void bostd1(const double* exe, const double* p, double* q);
+void bostd3(const double* exe, const double* p, double* q);
+void bostdq(const int32_t* mode, const double* qq, const double* p, double* r);
+void rotod1(const double* phi, const double* p, double* q);
+void rotod2(const double* phi, const double* p, double* q);
+void rotod3(const double* phi, const double* p, double* q);
+double angfi(const double* x, const double* y);
+/* word: first four characters are printed (stops at a NUL). */
+void dumpt(const int32_t* unit, const char* word, const double* p);
+
+/* ------------------------------------------ special functions, quadrature */
+typedef double (*quorix_function)(const double* x);
+double dilogy(const double* x);
+double dpgamm(const double* x);
+void gausjd(quorix_function fun, const double* a, const double* b,
+            const double* eeps, double* result);
+double gaus(quorix_function fun, const double* a, const double* b,
+            const double* eeps);
+
+/* ----------------------------------------------------- vacuum polarization
+   s in GeV**2, negative for space-like transfers. */
+void vacpol(const int32_t* keypia, const double* s, const double* sinw2,
+            double* repi_out, double* drepi_out);
+double repil(const double* s);
+double repi(const double* s);
+double repi95(const double* s);
+void hadr5(const float* e, const float* st2, float* der, float* errder,
+           float* deg, float* errdeg);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

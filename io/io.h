@@ -1,0 +1,101 @@
+// Numbered-unit input and output on libf2c: formatted records in
+// edit-descriptor layouts, free-format (list-directed) records, formatted
+// reads of records and of internal text, open/close/backspace and the stop.
+// Unit 6 is standard output; an unconnected unit N is the file "fort.N".
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace quorix::io {
+
+// Initializes libf2c once and arranges for every unit to be flushed and
+// closed when the process exits.  Every entry point below calls it.
+void ensure_started();
+
+// ---- formatted output: write(unit, "(1X,A3,1X,5F18.13)", items...)
+// Items: int32_t, float, double, text (std::string_view or const char*), and
+// spans of numbers for array items.  Each formatted statement is one call.
+namespace detail {
+void begin_formatted_write(int unit, const char* layout);
+void put(int32_t value);
+void put(float value);
+void put(double value);
+void put(std::string_view text);
+void put(std::span<const int32_t> values);
+void put(std::span<const float> values);
+void put(std::span<const double> values);
+void end_formatted_write();
+
+void begin_list_write(int unit);
+void list_put(int32_t value);
+void list_put(float value);
+void list_put(double value);
+void list_put(bool value);
+void list_put(std::string_view text);
+void end_list_write();
+
+inline void put(const char* text) { put(std::string_view(text)); }
+inline void list_put(const char* text) { list_put(std::string_view(text)); }
+}  // namespace detail
+
+template <class... Items>
+void write(int unit, const char* layout, const Items&... items) {
+  detail::begin_formatted_write(unit, layout);
+  (detail::put(items), ...);
+  detail::end_formatted_write();
+}
+
+// Free-format record: one leading blank, then the items in the facility's
+// list-directed form.
+template <class... Items>
+void write_list(int unit, const Items&... items) {
+  detail::begin_list_write(unit);
+  (detail::list_put(items), ...);
+  detail::end_list_write();
+}
+
+// ---- input.  Results: 0 success, < 0 end of file, > 0 error.
+// Text targets are fixed-width fields (std::span<char>), filled with blanks.
+class reader {
+ public:
+  // Formatted read of one statement from a unit.
+  static reader from_unit(int unit, const char* layout);
+  // Formatted read from internal text (one record of text.size() characters).
+  static reader from_text(std::string_view text, const char* layout);
+  // List-directed read from a unit.
+  static reader list_from_unit(int unit);
+
+  reader& operator>>(int32_t& value);
+  reader& operator>>(float& value);
+  reader& operator>>(double& value);
+  reader& operator>>(std::span<char> text);
+  // Ends the statement; returns the status of the whole read.
+  int finish();
+  ~reader();
+
+  reader(const reader&) = delete;
+  reader& operator=(const reader&) = delete;
+  reader(reader&& other) noexcept;
+
+ private:
+  enum class kind { unit_formatted, text_formatted, unit_list };
+  reader(kind k, int status) : kind_(k), status_(status) {}
+  kind kind_;
+  int status_;
+  bool finished_ = false;
+};
+
+// ---- unit control.  Results are libf2c's iostat: 0 on success.
+// status: "OLD", "NEW", "UNKNOWN", "SCRATCH"; the file name is taken as given.
+int open(int unit, std::string_view file, const char* status = "UNKNOWN");
+int close(int unit);
+int backspace(int unit);
+// Flushes the buffers of every connected unit (unit 6 is the C stdout).
+void flush();
+
+// Ends the process with exit status 0, printing nothing; units are flushed.
+[[noreturn]] void stop();
+
+}  // namespace quorix::io
