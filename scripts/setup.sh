@@ -1,0 +1,31 @@
+#!/bin/sh
+# Installs the Debian packages that building and testing QUORIX needs.  Quick
+# when they are all present: apt is only called for what is missing.
+set -eu
+
+packages="g++ gcc gfortran make cmake libf2c2-dev googletest libgtest-dev libbenchmark-dev binutils"
+
+missing=""
+for package in $packages; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $package"
+  fi
+done
+
+if [ -z "$missing" ]; then
+  exit 0
+fi
+
+echo "setup: installing$missing"
+if [ "$(id -u)" -eq 0 ]; then
+  sudo_command=""
+elif command -v sudo >/dev/null 2>&1; then
+  sudo_command="sudo"
+else
+  echo "setup: missing packages$missing and no root rights to install them" >&2
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo_command apt-get update -qq
+# shellcheck disable=SC2086
+$sudo_command apt-get install -y -qq --no-install-recommends $missing
