@@ -15,7 +15,18 @@ extern "C" {
 
 /* ---------------------------------------------------------------- records
    Arrays are stored first index fastest: a photon array (100,4) is
-   PHO[4][100], component k of photon i is PHO[k-1][i-1]. */
+   PHO[4][100], component k of photon i is PHO[k-1][i-1].
+
+   Each record is one object with two names: its Fortran common-block name
+   (momset_), which the library itself uses, and its C name (MOMSET).  With
+   gcc and clang the C name below refers to the Fortran name, so a COMMON
+   /MOMSET/ of a Fortran main program, a C caller and the library all work on
+   the same storage. */
+#if defined(__GNUC__)
+#define QUORIX_COMMON(fortran_name) __asm__(#fortran_name)
+#else
+#define QUORIX_COMMON(fortran_name)
+#endif
 
 /*  COMMON /MOMSET/ P1(4),Q1(4),P2(4),Q2(4),PHO(100,4),NPHO
     beams, outgoing electron and positron, photons (GeV)                     */
@@ -188,27 +199,27 @@ typedef struct {
   int32_t JLAG;
 } quorix_raset1;
 
-extern quorix_momset MOMSET;
-extern quorix_wgtall WGTALL;
-extern quorix_transr TRANSR;
-extern quorix_qxpar1 QXPAR1;
-extern quorix_qxpar2 QXPAR2;
-extern quorix_qxpar3 QXPAR3;
-extern quorix_qxparz QXPARZ;
-extern quorix_inout INOUT;
-extern quorix_ranpar RANPAR;
-extern quorix_eventcontrol EVENTCONTROL;
-extern quorix_moms MOMS1;
-extern quorix_moms MOMS2;
-extern quorix_momz MOMZ1;
-extern quorix_momz MOMZ2;
-extern quorix_marpkp MARPKP;
-extern quorix_wgtsup WGTSUP;
-extern quorix_psiphi PSIPHI;
-extern quorix_cmonit CMONIT;
-extern quorix_slate SLATE;
-extern quorix_hepevt HEPEVT;
-extern quorix_raset1 RASET1;
+extern quorix_momset MOMSET QUORIX_COMMON(momset_);
+extern quorix_wgtall WGTALL QUORIX_COMMON(wgtall_);
+extern quorix_transr TRANSR QUORIX_COMMON(transr_);
+extern quorix_qxpar1 QXPAR1 QUORIX_COMMON(qxpar1_);
+extern quorix_qxpar2 QXPAR2 QUORIX_COMMON(qxpar2_);
+extern quorix_qxpar3 QXPAR3 QUORIX_COMMON(qxpar3_);
+extern quorix_qxparz QXPARZ QUORIX_COMMON(qxparz_);
+extern quorix_inout INOUT QUORIX_COMMON(inout_);
+extern quorix_ranpar RANPAR QUORIX_COMMON(ranpar_);
+extern quorix_eventcontrol EVENTCONTROL QUORIX_COMMON(eventcontrol_);
+extern quorix_moms MOMS1 QUORIX_COMMON(moms1_);
+extern quorix_moms MOMS2 QUORIX_COMMON(moms2_);
+extern quorix_momz MOMZ1 QUORIX_COMMON(momz1_);
+extern quorix_momz MOMZ2 QUORIX_COMMON(momz2_);
+extern quorix_marpkp MARPKP QUORIX_COMMON(marpkp_);
+extern quorix_wgtsup WGTSUP QUORIX_COMMON(wgtsup_);
+extern quorix_psiphi PSIPHI QUORIX_COMMON(psiphi_);
+extern quorix_cmonit CMONIT QUORIX_COMMON(cmonit_);
+extern quorix_slate SLATE QUORIX_COMMON(slate_);
+extern quorix_hepevt HEPEVT QUORIX_COMMON(hepevt_);
+extern quorix_raset1 RASET1 QUORIX_COMMON(raset1_);
 
 /* ------------------------------------------------------- random numbers
    Uniform numbers strictly inside (0,1).  KeyRnd of RANPAR selects the
@@ -255,6 +266,58 @@ double repi(const double* s);
 double repi95(const double* s);
 void hadr5(const float* e, const float* st2, float* der, float* errder,
            float* deg, float* errdeg);
+
+/* --------------------------------------------------------- histogram store
+   (records GIND and CGLIB, booking, filling, printing, weight monitor)
+   Up to 400 one-dimensional histograms in one array of 50000 words.  Texts:
+   the C names read a text up to its first NUL (titles also stop at "$") and
+   at most its width (titles 80, options 4, messages 40 characters); the
+   Fortran names take the hidden lengths at the end of the argument list. */
+
+/*  COMMON /GIND/ NVRS,IOUT,LENMAX,LENGTH,INDEX(400,3),TITLC(400)
+    CHARACTER*80 TITLC
+    NVRS format 111, IOUT unit of the store, LENMAX usable and LENGTH used
+    words of BSTORE; INDEX(k,1) id (0 free), INDEX(k,2) start offset,
+    INDEX(k,3) fill count of slot k: INDEX[c-1][k-1]                        */
+typedef struct {
+  int32_t NVRS;
+  int32_t IOUT;
+  int32_t LENMAX;
+  int32_t LENGTH;
+  int32_t INDEX[3][400];
+  char TITLC[400][80];
+} quorix_gind;
+
+/*  COMMON /CGLIB/ BSTORE(50000)   DOUBLE PRECISION, histograms back to back */
+typedef struct {
+  double BSTORE[50000];
+} quorix_cglib;
+
+extern quorix_gind GIND QUORIX_COMMON(gind_);
+extern quorix_cglib CGLIB QUORIX_COMMON(cglib_);
+
+void g_init(void);
+void glimit(const int32_t* lenmx);
+void goutpu(const int32_t* iout);
+void gflush(void);
+int32_t gexist(const int32_t* id);          /* LOGICAL: 1 or 0 */
+int32_t jadres(const int32_t* id);
+int32_t jadre2(const int32_t* id);
+void gbook1(const int32_t* id, const char* title, const int32_t* nchx,
+            const double* xl, const double* xu);
+void gf1(const int32_t* id, const double* x, const double* wt);
+void gfill(const int32_t* id, const double* x, const double* y, const double* wt);
+double gi(const int32_t* id, const int32_t* ib);
+double gie(const int32_t* id, const int32_t* ib);
+void gidopt(const int32_t* id, const char* ch);
+void goptou(const int32_t* id, int32_t* ioplog, int32_t* iopsla, int32_t* ioperb,
+            int32_t* iopsc1, int32_t* iopsc2);
+void copch(const char* from, char* to);     /* writes 80 characters, no NUL */
+void gstop1(const char* text, const int32_t* n);
+void gprint(const int32_t* id);
+void gistdo(void);
+void gmonit(const int32_t* mode, const int32_t* id, double* wt, double* wtmax,
+            double* rn);
 
 #ifdef __cplusplus
 }

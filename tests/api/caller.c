@@ -1,12 +1,13 @@
 /* A C caller of the shared library through include/quorix.h.  It selects the
-   uniform generator through the record's Fortran name (ranpar_), which must be
-   the same storage the library reads as RANPAR, then draws and evaluates. */
+   uniform generator through RANPAR, which must be the storage the library
+   reads, checks that both names of the records resolve to one object, then
+   draws and evaluates. */
+#define _GNU_SOURCE
+#include <dlfcn.h>
 #include <stdio.h>
 
 #include "quorix.h"
 
-extern quorix_ranpar ranpar_;
-extern quorix_hepevt hepevt_;
 void varran_(double* drvec, const int32_t* len);
 double dilogy_(const double* x);
 
@@ -16,11 +17,14 @@ int main(void) {
   double half = 0.5;
   int i;
 
-  if ((void*)&ranpar_ != (void*)&RANPAR || (void*)&hepevt_ != (void*)&HEPEVT) {
-    printf("record aliases differ\n");
+  if (dlsym(RTLD_DEFAULT, "RANPAR") != (void*)&RANPAR ||
+      dlsym(RTLD_DEFAULT, "ranpar_") != (void*)&RANPAR ||
+      dlsym(RTLD_DEFAULT, "HEPEVT") != (void*)&HEPEVT ||
+      dlsym(RTLD_DEFAULT, "hepevt_") != (void*)&HEPEVT) {
+    printf("record names differ\n");
     return 1;
   }
-  ranpar_.KeyRnd = 2; /* ecuran: no initialization line */
+  RANPAR.KeyRnd = 2; /* ecuran: no initialization line */
   varran(numbers, &len);
   for (i = 0; i < 3; ++i) printf("varran %.17g\n", numbers[i]);
   varran_(numbers, &len);

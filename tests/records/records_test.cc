@@ -4,11 +4,13 @@
 
 #include <cstring>
 
+// The records' second names: the header makes MOMSET refer to momset_, so the
+// C names are reached here through their symbols directly.
 extern "C" {
-extern quorix_momset momset_;
-extern quorix_hepevt hepevt_;
-extern quorix_raset1 raset1_;
-extern quorix_wgtall wgtall_;
+extern quorix_momset momset_c_name __asm__("MOMSET");
+extern quorix_hepevt hepevt_c_name __asm__("HEPEVT");
+extern quorix_raset1 raset1_c_name __asm__("RASET1");
+extern quorix_wgtall wgtall_c_name __asm__("WGTALL");
 }
 
 namespace {
@@ -33,12 +35,12 @@ TEST(Records, AllZeroAtLoad) {
   EXPECT_TRUE(all_zero(SLATE) && all_zero(HEPEVT) && all_zero(RASET1));
 }
 
-TEST(Records, FortranNamesAreTheSameStorage) {
-  EXPECT_EQ(&momset_, &MOMSET);
-  EXPECT_EQ(&hepevt_, &HEPEVT);
-  EXPECT_EQ(&raset1_, &RASET1);
+TEST(Records, CNamesAreTheSameStorage) {
+  EXPECT_EQ(&momset_c_name, &MOMSET);
+  EXPECT_EQ(&hepevt_c_name, &HEPEVT);
+  EXPECT_EQ(&raset1_c_name, &RASET1);
   WGTALL.WTVEC[299] = 2.5;
-  EXPECT_EQ(wgtall_.WTVEC[299], 2.5);
+  EXPECT_EQ(wgtall_c_name.WTVEC[299], 2.5);
 }
 
 TEST(Records, PhotonArraysArePhotonFirst) {

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "numeric/numeric.h"
+
+namespace {
+
+struct dilog_case {
+  double x;
+  double li2;        // Re Li2(x)
+  double tolerance;  // absolute
+};
+
+// Re Li2(x) from mpmath: re(polylog(2, mpf(x))) with mp.dps = 40.
+constexpr dilog_case dilog_cases[] = {
+    {-1e6, -97.079099055459640626, 1e-13},
+    {-100.0, -12.238755177314938922, 2e-14},
+    {-3.0, -1.9393754207667089531, 2e-15},
+    {-1.5, -1.1473806603755707541, 2e-15},
+    {-1.0, -0.82246703342411321824, 2e-15},
+    {-0.999, -0.82177378964724064318, 2e-15},
+    {-0.5, -0.44841420692364620244, 2e-15},
+    {-1e-3, -0.00099975011104865110416, 2e-18},
+    {0.0, 0.0, 0.0},
+    {1e-10, 1.0000000000250000364e-10, 2e-25},
+    {0.25, 0.26765263908273260692, 2e-15},
+    {0.4999, 0.58210190316544191783, 2e-15},
+    {0.5, 0.5822405264650125059, 2e-15},
+    {0.5001, 0.58237916203869598373, 2e-15},
+    {0.75, 0.97846939293030610374, 2e-15},
+    {0.999999, 1.6449192513305103149, 2e-15},
+    {1.0 - 0x1p-40, 1.6449340668221003942, 2e-15},
+    {1.0 + 0x1p-40, 1.6449340668743524787, 2e-15},
+    {1.5, 2.3743952702724802007, 2e-15},
+    {1.999, 2.4674008501055687547, 2e-15},
+    {2.0, 2.4674011002723396547, 2e-15},
+    {2.001, 2.4674008504389022214, 2e-15},
+    {3.0, 2.3201804233130983964, 2e-15},
+    {10.0, 0.53630128735786273655, 2e-15},
+    {1e6, -92.144298854914961317, 1e-13},
+};
+
+TEST(Dilogy, AgreesWithLi2OverTheWholeLine) {
+  for (const auto& c : dilog_cases) {
+    EXPECT_NEAR(quorix::dilogy(c.x), c.li2, c.tolerance) << "x = " << c.x;
+  }
+}
+
+TEST(Dilogy, OneIsExactlyPiSquaredOverSix) {
+  EXPECT_EQ(quorix::dilogy(1.0), 1.644934066848226);
+}
+
+// On the two sides of -1 and of 2 the series is evaluated at the same t with
+// opposite signs, so its truncation error of about 1.6e-15 appears twice.
+TEST(Dilogy, ContinuousAcrossTheBranchPoints) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  for (double point : {-1.0, 0.5, 2.0}) {
+    const double below = quorix::dilogy(std::nextafter(point, -inf));
+    const double above = quorix::dilogy(std::nextafter(point, inf));
+    EXPECT_NEAR(below, above, 4e-15) << "at " << point;
+    EXPECT_NEAR(quorix::dilogy(point), above, 4e-15) << "at " << point;
+  }
+}
+
+}  // namespace
