@@ -267,9 +267,16 @@ double repi95(const double* s);
 void hadr5(const float* e, const float* st2, float* der, float* errder,
            float* deg, float* errdeg);
 
+/* ------------------------------------------------ multiphoton generator
+   Generator calling convention: mode -1 initializes from XPAR(100) and
+   NPAR(100), 0 generates one event into MOMSET and WGTALL, other modes
+   return the results in XPAR and NPAR. */
+void quorx4(const int32_t* mode, double* xpar, int32_t* npar);
+
 /* --------------------------------------------------------- histogram store
    (records GIND and CGLIB, booking, filling, printing, weight monitor)
-   Up to 400 one-dimensional histograms in one array of 50000 words.  Texts:
+   Up to 400 one- and two-dimensional histograms in one array of 50000
+   words.  Texts:
    the C names read a text up to its first NUL (titles also stop at "$") and
    at most its width (titles 80, options 4, messages 40 characters); the
    Fortran names take the hidden lengths at the end of the argument list. */
@@ -305,6 +312,9 @@ int32_t jadres(const int32_t* id);
 int32_t jadre2(const int32_t* id);
 void gbook1(const int32_t* id, const char* title, const int32_t* nchx,
             const double* xl, const double* xu);
+void gbook2(const int32_t* id, const char* title, const int32_t* nchx,
+            const double* xl, const double* xu, const int32_t* nchy,
+            const double* yl, const double* yu);
 void gf1(const int32_t* id, const double* x, const double* wt);
 void gfill(const int32_t* id, const double* x, const double* y, const double* wt);
 double gi(const int32_t* id, const int32_t* ib);
