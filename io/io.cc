@@ -69,6 +69,18 @@ void list_items(ftnint type, const void* data, ftnint count, ftnlen size) {
   do_lio(&type, &count, static_cast<char*>(const_cast<void*>(data)), size);
 }
 
+// The run-time knows units 0..99 and aborts on any other; unit numbers come
+// from callers' records (NOUT, IOUT), so an impossible one stops cleanly.
+constexpr int last_unit = 99;
+void check_output_unit(int unit) {
+  if (unit >= 0 && unit <= last_unit) return;
+  detail::begin_list_write(6);
+  detail::list_put(" +++++ STOP: OUTPUT UNIT OUTSIDE 0..99, UNIT=");
+  detail::list_put(static_cast<int32_t>(unit));
+  detail::end_list_write();
+  stop();
+}
+
 }  // namespace
 
 void ensure_started() {
@@ -82,6 +94,7 @@ namespace detail {
 
 void begin_formatted_write(int unit, const char* layout) {
   ensure_started();
+  check_output_unit(unit);
   unit_control = cilist{0, unit, 0, const_cast<char*>(layout), 0};
   s_wsfe(&unit_control);
 }
@@ -105,6 +118,7 @@ void end_formatted_write() { e_wsfe(); }
 
 void begin_list_write(int unit) {
   ensure_started();
+  check_output_unit(unit);
   unit_control = cilist{0, unit, 0, nullptr, 0};
   s_wsle(&unit_control);
 }

@@ -108,3 +108,13 @@ TEST(Stop, ExitsWithStatusZeroPrintingNothingAndFlushesUnits) {
   EXPECT_EQ(result.output, "before the stop\n");
   EXPECT_EQ(read_file("fort.19"), "kept in fort.19\n");
 }
+
+TEST(Units, OutputUnitOutsideTheRunTimeRangeStopsCleanly) {
+  for (int unit : {100, -1}) {
+    auto result = run_in_child([unit] { io::write(unit, "(A)", "never written"); });
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.output,
+              "  +++++ STOP: OUTPUT UNIT OUTSIDE 0..99, UNIT= " + std::to_string(unit) + "\n");
+  }
+}
