@@ -194,3 +194,28 @@ TEST(Gaus, WalkThatCannotAdvanceEndsWithItsRecord) {
 }
 
 }  // namespace
+
+namespace {
+double root_times_thousand(const double* x) {  // 1000 sqrt(x): slow convergence at 0
+  count(*x);
+  return 1000 * std::sqrt(*x);
+}
+}  // namespace
+
+// An absolute and a relative request of the same size stop at different
+// subdivisions for an integrand of size 1000: iteration i costs 24*2^(i-1)
+// evaluations and the whole interval is recomputed in each, so the counts
+// tell which test ended the refinement.
+TEST(Gausjd, AbsoluteAndRelativeRequestsStopAtTheirOwnIterations) {
+  struct request {
+    double eeps;
+    int evaluations;
+  };
+  for (const request& r : {request{1e-6, 196584}, request{-1e-6, 3048}, request{1e-3, 1512},
+                           request{-1e-3, 24}}) {
+    calls = 0;
+    const double result = gausjd(root_times_thousand, 0.0, 1.0, r.eeps);
+    EXPECT_EQ(calls, r.evaluations) << "eeps " << r.eeps;
+    EXPECT_NEAR(result, 2000.0 / 3.0, 2000.0 / 3.0 * 1e-4) << "eeps " << r.eeps;
+  }
+}
