@@ -1,0 +1,73 @@
+// Speed of the multiphoton generator's per-attempt kinematics at the host's
+// settings: photon emission of both lines (mltibr) and the event construction
+// (kino4), with the transfer drawn as the event loop draws it; heap
+// allocations during the timed loop are counted and reported.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "multiphoton/multiphoton.h"
+#include "random/random.h"
+#include "records/records.h"
+
+// Every heap allocation of the program goes through malloc (operator new
+// included); this one counts them and hands over to the C library's.
+extern "C" void* __libc_malloc(std::size_t size);
+std::atomic<long> heap_allocations{0};
+extern "C" void* malloc(std::size_t size) {
+  heap_allocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_malloc(size);
+}
+
+namespace {
+
+constexpr double amel = 0.0005111;
+
+// ENERGY 91.187, THETAMIN 0.024, THETAMAX 0.058, IRCUT 0.001 turned into the
+// transfer range as run control does.
+struct host_run {
+  double svar = 91.187 * 91.187;
+  double trmin = (1 - std::cos(0.7 * 0.024)) * svar / 2;
+  double trmax = (1 - std::cos(2 * 0.058)) * svar / 2;
+  double trmx2 = std::min(trmax, svar);
+  double del = 0.001 * 0.01;
+};
+
+void BM_mltibr_kino4(benchmark::State& state) {
+  RANPAR.KeyRnd = 1;
+  const host_run run;
+  double r;
+  quorix::varran(&r, 1);  // marran prints its initialization line here
+  std::fflush(stdout);
+  long built = 0;
+  const long allocations_before = heap_allocations.load();
+  for (auto _ : state) {
+    quorix::varran(&r, 1);
+    const double tran = 1 / (r / run.trmin + (1 - r) / run.trmax);
+    double amsp, amsq, wt3 = 0;
+    quorix::mltibr(tran, run.trmx2, amel, run.del, MOMS1.NPHOT, MOMS1.PHOT, MOMS1.PHSUM,
+                   MOMZ1.ALF, MOMZ1.BET, MOMS1.TRANP, amsp, MOMZ1.MARK, WGTSUP.WTLP,
+                   MOMZ1.WTANG);
+    quorix::mltibr(tran, run.trmx2, amel, run.del, MOMS2.NPHOT, MOMS2.PHOT, MOMS2.PHSUM,
+                   MOMZ2.ALF, MOMZ2.BET, MOMS2.TRANP, amsq, MOMZ2.MARK, WGTSUP.WTLQ,
+                   MOMZ2.WTANG);
+    if (WGTSUP.WTLP * WGTSUP.WTLQ != 0) {
+      quorix::kino4(run.svar, tran, amel, amsp, amsq, wt3);
+      ++built;
+    }
+    benchmark::DoNotOptimize(wt3);
+    benchmark::ClobberMemory();
+  }
+  const long allocations = heap_allocations.load() - allocations_before;
+  state.SetItemsProcessed(state.iterations());
+  state.counters["events_built"] =
+      benchmark::Counter(static_cast<double>(built) / static_cast<double>(state.iterations()));
+  state.counters["heap_allocations"] = benchmark::Counter(static_cast<double>(allocations));
+}
+BENCHMARK(BM_mltibr_kino4);
+
+}  // namespace

@@ -1,0 +1,96 @@
+// The multiphoton generator: initialization and input report, photon
+// emission per fermion line, event kinematics in the centre-of-mass frame,
+// form factors and acceptance weights.
+#pragma once
+
+#include <cstdint>
+
+namespace quorix {
+
+// The generator: mode -1 initializes from xpar(1..4), npar(1..2) and prints
+// the input report on NOUT; the event loop and final modes follow.
+void quorx4(int32_t mode, double* xpar, int32_t* npar);
+// Fills the parameter records from xpar, npar and prints the input report.
+void filbh2(const double* xpar, const int32_t* npar);
+
+// Persistent quantities of quorx4 that its initialization sets and the event
+// loop reads (transfers in GeV**2, energies in GeV, cross-sections in GeV**-2
+// and nb).
+struct quorx4_quantities {
+  double svar;    // CMSENE**2
+  double sig0;    // crude cross-section (GeV**-2)
+  double sig0nb;  // sig0 * 389385 (nb)
+  double wtmax;   // maximum weight of the rejection
+  double trmx2;   // min(TRMAX, svar)
+  double emin;    // photons below this energy are removed (GeV)
+  int32_t keywgt, keyrem, keyupd;
+  int32_t idgen;  // cross-section monitor
+  int32_t ida;    // base of the weight monitors
+  int32_t idc;    // base of the control-weight monitors
+  int32_t nevgen; // events returned
+  int32_t ievent; // attempts
+};
+const quorx4_quantities& quorx4_state();
+
+// p.(q + k) / (p.q) for four-vectors p, q, k (Minkowski products).
+double bcud(const double* p, const double* q, const double* k);
+
+// ---- photon emission of one fermion line (mltibr.cc)
+
+// Poisson multiplicity mult of mean averg, drawn from nmax (<= 100) uniform
+// numbers, and the mult ordered points rr(1..mult) in (0, 1) of the Poisson
+// process (rr needs room for nmax numbers).  A draw that uses all nmax
+// numbers is rejected and repeated; the 101st rejection of the process, or
+// nmax > 100, prints " POISSG: TO SMALL OR TO BIG NMAX" and stops.
+void poissg(double averg, int32_t nmax, int32_t& mult, double* rr);
+// Number of rejected multiplicity draws since the library was loaded.
+int32_t poissg_nfail();
+
+// Photons of one line for the event transfer tran (GeV**2), upper transfer
+// trmx2, electron mass amel and infrared cut del: nphot (<= 19) photons in
+// phot (rows after the last one up to row 50 zero) with their sum phsum, in
+// the rest frame of the line's transfer; the Sudakov variables alf, bet, the
+// soft flags mark and angular weights wtang; the line's transfer tranp
+// (-1 or -2 on failure, with wt = 0), the squared mass amsp of the outgoing
+// fermion with its photons, and the crude weight wt = tranp/tran.
+// Typical use: mltibr(TRANSR.TRAN, trmx2, QXPAR2.AMEL, QXPAR1.DEL,
+//   MOMS1.NPHOT, MOMS1.PHOT, MOMS1.PHSUM, MOMZ1.ALF, MOMZ1.BET, MOMS1.TRANP,
+//   amsp, MOMZ1.MARK, WGTSUP.WTLP, MOMZ1.WTANG).
+void mltibr(double tran, double trmx2, double amel, double del, int32_t& nphot,
+            double (&phot)[4][100], double (&phsum)[4], double (&alf)[50],
+            double (&bet)[50], double& tranp, double& amsp, int32_t (&mark)[50],
+            double& wt, double (&wtang)[50]);
+
+// ---- event kinematics in the centre-of-mass frame (kino4.cc)
+
+// Builds the event from MOMS1 and MOMS2 as mltibr left them: sets PIN and
+// POUT of both lines, takes their photons and PHSUM into the frame where the
+// electron beam runs along +z, fills PSIPHI and returns the kinematic weight
+// wt3 (0 for a configuration without real transverse momentum).  svar = s,
+// tran = |t| (GeV**2); amsp, amsq the two lines' squared masses from mltibr.
+void kino4(double svar, double tran, double amel, double amsp, double amsq, double& wt3);
+// One line in its own frame: sets pout and returns the rotation angle th
+// about y and the boost factors ext (along z) and exb (along x).
+void kliper(double tranp, double amel, const double* phsum, double* pout, double& th,
+            double& ext, double& exb);
+// The chain from the electron line's (ptral) or positron line's (qtral) own
+// frame into the event frame, applied to v in place.
+void ptral(double th, double ext, double exb, double psi, double exw, double exe, double fif,
+           double phi, double* v);
+void qtral(double th, double ext, double exb, double psi, double exw, double exe, double fif,
+           double phi, double* v);
+
+// ---- form factors and acceptance (piatek.cc)
+
+// Form factor of a line with incoming p and outgoing q for real photons below
+// emin (GeV), with the effective infrared cut delta; trmx2 in GeV**2.
+double wform(double trmx2, const double* p, const double* q, double amel, double delta,
+             double emin);
+// Weights of one line after kino4: wr the product of the angular weights,
+// wa the main weight, wca and wcb the two control weights.
+void piatek(double cmsene, double trmx2, double amel, double emin, double del, int32_t nphot,
+            const double* pin, const double* pout, const double (&phot)[4][100],
+            const double* phsum, const double (&wtang)[50], double& wr, double& wa,
+            double& wca, double& wcb);
+
+}  // namespace quorix

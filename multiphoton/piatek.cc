@@ -1,0 +1,89 @@
+// Form factors and acceptance weights of one fermion line: the product of
+// the photons' angular weights, the soft-photon form factor of real photons
+// below the removal energy (exponentiated eikonal integral, with dilogarithms),
+// and the main and control weights built from them.
+#include <cmath>
+
+#include "io/io.h"
+#include "multiphoton/multiphoton.h"
+#include "numeric/numeric.h"
+#include "records/records.h"
+
+namespace quorix {
+namespace {
+
+constexpr double alpha_over_pi = 0.002322818772228026;      // alpha/pi
+constexpr double two_alpha_over_pi = 0.004645637544456052;  // 2 alpha/pi
+constexpr double pi2_over_2 = 4.934802200544679;            // pi**2/2
+constexpr double pi2_over_6 = 1.6449340668482264;           // pi**2/6
+constexpr double weight_floor = 1e-15;  // products below this are set to 0
+constexpr int32_t weight_rows = 50;     // entries of a WTANG table
+
+double minkowski(const double* a, const double* b) {
+  return a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2];
+}
+
+double square(double x) { return x * x; }
+
+// Multiplies a running weight product, flushing tiny products to zero.
+void multiply(double& product, double factor) {
+  product = product * factor;
+  if (product < weight_floor) product = 0;
+}
+
+}  // namespace
+
+double wform(double trmx2, const double* p, const double* q, double amel, double delta,
+             double emin) {
+  const double e1 = p[3];
+  const double e2 = q[3];
+  const double pq = minkowski(p, q);
+  const double b = two_alpha_over_pi * std::log(trmx2 / (amel * amel));
+  const double d = b * std::log(emin / std::sqrt(e1 * e2) / delta);
+  const double eplus = e1 + e2;
+  const double eminus = e1 - e2;
+  const double qq = std::sqrt(2 * pq + eminus * eminus);
+  const double four_e1e2 = 4 * e1 * e2;
+  const double r = pi2_over_2 - 0.5 * square(std::log(e1 / e2)) -
+                   0.25 * square(std::log(square(qq + eminus) / four_e1e2)) -
+                   0.25 * square(std::log(square(qq - eminus) / four_e1e2)) -
+                   dilogy((qq + eplus) / (qq + eminus)) - dilogy((qq - eplus) / (qq - eminus)) -
+                   dilogy((qq - eplus) / (qq + eminus)) - dilogy((qq + eplus) / (qq - eminus));
+  return std::exp(alpha_over_pi * r + d + alpha_over_pi * (-pi2_over_6));
+}
+
+void piatek(double cmsene, double trmx2, double amel, double emin, double del, int32_t nphot,
+            const double* pin, const double* pout, const double (&phot)[4][100],
+            const double* phsum, const double (&wtang)[50], double& wr, double& wa,
+            double& wca, double& wcb) {
+  (void)cmsene;  // part of the line's inputs; the weights depend on it only through emin
+  wr = 1;
+  double wh = 1;
+  double ws = 1;
+  double all_hard = 1;
+  // NPHOT can be overwritten by a caller: only the 50 WTANG entries exist.
+  if (nphot > weight_rows) {
+    io::write_list(6, " PIATEK: NPHOT beyond the WTANG table, only 50 used:", nphot);
+    nphot = weight_rows;
+  }
+  for (int i = 1; i <= nphot; ++i) {
+    const double w = wtang[i - 1];
+    multiply(wr, w);
+    if (pho(phot, i, 4) < emin) {
+      multiply(ws, w);
+      all_hard = 0;
+    } else {
+      multiply(wh, w);
+    }
+  }
+  const double delta = bcud(pin, pout, phsum) * del;
+  const double f = wform(trmx2, pin, pout, amel, delta, emin);
+  wca = all_hard * f;
+  const double x = 2 * minkowski(pin, pout);
+  const double r = std::sqrt(emin * emin / (pin[3] * pout[3]));
+  const double g = -two_alpha_over_pi * (1 + std::log(trmx2 / x)) * std::log(r / delta);
+  wcb = std::exp(-g) * ws;
+  wa = std::exp(g) * wh;
+}
+
+}  // namespace quorix
