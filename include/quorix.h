@@ -267,6 +267,21 @@ double repi95(const double* s);
 void hadr5(const float* e, const float* st2, float* der, float* errder,
            float* deg, float* errdeg);
 
+/* ------------------------------------------ run control and dispatcher
+   initialize reads quorix.cmd and sets up the multiphoton generator;
+   nextevent generates one event into MOMSET and HEPEVT; finalize closes. */
+void initialize(void);
+void nextevent(void);
+void finalize(void);
+/* The dispatcher: the thousands digit of KeyOpt = NPAR(1) selects the
+   sub-generator; same mode convention as the sub-generators. */
+void quorix(const int32_t* mode, double* xpar, int32_t* npar);
+void qxclen(void);
+void dumgen(void);
+/* HEPEVT from MOMSET, and prints of the event. */
+void qxepc(void);
+void dumps(const int32_t* unit);
+
 /* ------------------------------------------------ multiphoton generator
    Generator calling convention: mode -1 initializes from XPAR(100) and
    NPAR(100), 0 generates one event into MOMSET and WGTALL, other modes
