@@ -273,14 +273,37 @@ void hadr5(const float* e, const float* st2, float* der, float* errder,
 void initialize(void);
 void nextevent(void);
 void finalize(void);
+/* Command file: quorix_read_cmd sets *ok to 1 when quorix.cmd was read to its
+   end; quorixcommands parses one record (at most 128 characters, stops at a
+   NUL).  lenocc: position of the last non-blank character (text up to its
+   NUL), 0 if none.  icfind: first position j in jl..jr where text holds the
+   first character of ch, else jr + 1; also stored in SLATE word 4 (0 when
+   not found).  The Fortran names take the hidden text lengths at the end:
+   quorixcommands_(line, len), lenocc_(text, len),
+   icfind_(ch, text, jl, jr, ch_len, text_len). */
+void quorix_read_cmd(int32_t* ok);
+void quorixcommands(const char* line);
+int32_t lenocc(const char* text);
+int32_t icfind(const char* ch, const char* text, const int32_t* jl, const int32_t* jr);
 /* The dispatcher: the thousands digit of KeyOpt = NPAR(1) selects the
-   sub-generator; same mode convention as the sub-generators. */
+   sub-generator; same mode convention as the sub-generators.  In C++ the
+   name quorix is also the package's namespace, so there the same C function
+   is declared inside it and called as quorix::quorix(&mode, xpar, npar). */
+#ifdef __cplusplus
+namespace quorix {
 void quorix(const int32_t* mode, double* xpar, int32_t* npar);
+}
+#else
+void quorix(const int32_t* mode, double* xpar, int32_t* npar);
+#endif
 void qxclen(void);
 void dumgen(void);
-/* HEPEVT from MOMSET, and prints of the event. */
+/* HEPEVT from MOMSET, and prints of the event on a unit.  dumpr: word is an
+   8-character label (stops at a NUL; Fortran dumpr_ takes its length last),
+   p and q four-vectors; prints 2 p.q and (p+q)**2. */
 void qxepc(void);
 void dumps(const int32_t* unit);
+void dumpr(const int32_t* unit, const char* word, const double* p, const double* q);
 
 /* ------------------------------------------------ multiphoton generator
    Generator calling convention: mode -1 initializes from XPAR(100) and

@@ -1,0 +1,279 @@
+// Z exchange in small-angle Bhabha scattering: interference of the s-channel
+// Z with the t-channel photon and the Z squared, exponentiated to first order
+// (virtual correction plus one real term per photon) and at fixed first order
+// for events with at most one photon, as ratios to the crude distribution.
+#include <cmath>
+
+#include "io/io.h"
+#include "matrix/matrix.h"
+#include "numeric/numeric.h"
+#include "records/records.h"
+#include "vacpol/vacpol.h"
+
+namespace quorix {
+namespace {
+
+constexpr double alpha_over_pi = 0.002322818772228026;  // alpha = 1/137.03604
+constexpr double two_alpha_over_pi = 0.004645637544456052;
+constexpr double alpha_over_2pi = 0.001161409386114013;
+constexpr double five_pi2_over_6 = 8.224670334241132;
+constexpr double pi2_over_6 = 1.6449340668482264;
+constexpr double pi = 3.141592653589793;
+// |CMSENE - AMAZ| below this counts as on the Z peak (GeV).
+constexpr double peak_distance = 1e-10;
+// Mixing value of the coupling-product terms of the fixed-order form.
+constexpr float fixed_order_sinw2 = 0.2273f;
+// The MOMZ tables hold 50 photons per line.
+constexpr int32_t momz_capacity = 50;
+
+double dot(const double* x, const double* y) {
+  return x[3] * y[3] - x[0] * y[0] - x[1] * y[1] - x[2] * y[2];
+}
+double sdot(const double* x, const double* y) {
+  const double e = x[3] + y[3], a = x[0] + y[0], b = x[1] + y[1], c = x[2] + y[2];
+  return e * e - a * a - b * b - c * c;
+}
+double tdot(const double* x, const double* y) {
+  const double e = x[3] - y[3], a = x[0] - y[0], b = x[1] - y[1], c = x[2] - y[2];
+  return e * e - a * a - b * b - c * c;
+}
+
+// Photons of a line that the loops may read: NPHOT beyond the MOMZ tables
+// would read past them, so it is cut there with a warning.
+int32_t photons_in_table(int32_t nphot) {
+  if (nphot > momz_capacity) {
+    io::write_list(INOUT.NOUT, " +++++ M2AGZI: NPHOT beyond 50, photons used=", momz_capacity);
+    return momz_capacity;
+  }
+  return nphot;
+}
+
+// Invariants of one photon k of a line with incoming p and outgoing q.  The
+// products with the line's own fermions come from the Sudakov variables
+// (a, b) with their mass shifts, those with the other line's from k itself.
+struct photon_products {
+  double a, b, ap, bp;  // Sudakov variables and their mass-shifted values
+  double own_p, own_q;  // p.k, q.k of the emitting line
+  double soft;          // eikonal factor 2 p.q / (p.k q.k)
+  double epsilon;       // q1_x k_y - q1_y k_x (electron-line q1)
+};
+
+photon_products products(const quorix_momz& momz, const quorix_moms& line, int j,
+                         double delta, const double* qtilde, const double* q1) {
+  photon_products r;
+  r.a = momz.ALF[j];
+  r.b = momz.BET[j];
+  r.ap = r.a + delta * r.b;
+  r.bp = r.b + delta * r.a;
+  const double c = dot(line.PIN, qtilde);
+  r.own_p = c * r.bp;
+  r.own_q = c * r.ap;
+  r.soft = 2.0 * dot(line.PIN, line.POUT) / (r.own_p * r.own_q);
+  r.epsilon = q1[0] * pho(line.PHOT, j + 1, 2) - q1[1] * pho(line.PHOT, j + 1, 1);
+  return r;
+}
+
+void photon(const quorix_moms& line, int j, double* k) {
+  for (int c = 0; c < 4; ++c) k[c] = pho(line.PHOT, j + 1, c + 1);
+}
+
+}  // namespace
+
+void m2agzi(int32_t /*mode*/) {
+  const double cmsene = QXPAR2.CMSENE;
+  const double s = cmsene * cmsene;
+  const double m = QXPAR2.AMEL;
+  const double m2 = m * m;
+  const double mz = QXPARZ.AMAZ, gammz = QXPARZ.GAMMZ;
+  const double gv = QXPARZ.GV, ga = QXPARZ.GA;
+  const double tr = TRANSR.TRAN;
+  const double tr1 = MOMS1.TRANP, tr2 = MOMS2.TRANP;
+  const double t = -tr, t1 = -tr1, t2 = -tr2;
+  const double* p1 = MOMS1.PIN;
+  const double* q1 = MOMS1.POUT;
+  const double* p2 = MOMS2.PIN;
+  const double* q2 = MOMS2.POUT;
+  const int32_t n1 = MOMS1.NPHOT, n2 = MOMS2.NPHOT;
+
+  double qt1[4], qt2[4];
+  for (int k = 0; k < 4; ++k) {
+    qt1[k] = q1[k] + MOMS1.PHSUM[k];
+    qt2[k] = q2[k] + MOMS2.PHSUM[k];
+  }
+  const double sp = sdot(q1, q2);
+  const double u = tdot(p1, q2);
+  const double up = tdot(q1, p2);
+  const double lt = 0.5 * std::log(tr / m2);
+  const double ls = 0.5 * std::log(s / m2);
+  const double lsp = 0.5 * std::log(sp / m2);
+  const double lu = 0.5 * std::log(std::fabs(4.0 * m2 - s + tr) / m2);
+  const double lup = 0.5 * std::log(std::fabs(4.0 * m2 - sp + tr) / m2);
+  const double crude = s * s / (tr * tr);
+  const double delta1 = m2 / tr1, delta2 = m2 / tr2;
+  const double gam1 = two_alpha_over_pi * (std::log(1.0 / delta1) - 1.0);
+  const double gam2 = two_alpha_over_pi * (std::log(1.0 / delta2) - 1.0);
+  const double vt = 1.0 / (1.0 + repi(t));
+  const double vs = vt / (1.0 + repi(s));
+  const double vsp = vt / (1.0 + repi(sp));
+  const double mz2 = mz * mz;
+  const double gams = gammz * s / mz2, gamsp = gammz * sp / mz2;
+  const double ds = (s - mz2) * (s - mz2) + (mz * gams) * (mz * gams);
+  const double dsp = (sp - mz2) * (sp - mz2) + (mz * gamsp) * (mz * gamsp);
+  const double g2 = gv * gv + ga * ga;
+  const double u2 = u * u, up2 = up * up;
+
+  // Form A, zeroth order: interference and Z squared at s and at s'.
+  const double ni = (t1 + t2) * g2 * (u2 + up2) / (4.0 * t1 * t2);
+  const double nz = g2 * g2 * (u2 + up2 + t1 * t1 + t2 * t2) / 4.0;
+  const double rs = (s - mz2) * ni / ds, is = -gams * mz * ni / ds;
+  const double rsp = (sp - mz2) * ni / dsp, isp = -gamsp * mz * ni / dsp;
+  const double rsv = rs * vs, isv = is * vs, rspv = rsp * vsp, ispv = isp * vsp;
+  const double phis = std::acos((mz2 - s) / std::sqrt(ds));
+  const double phisp = std::acos((mz2 - sp) / std::sqrt(dsp));
+
+  // Virtual correction of the interference, real and imaginary parts.
+  auto re_virtual = [&](double x, double lx, double lux, double gamx) {
+    const double root = std::sqrt(x) - mz;
+    return 2.0 * (lt - lux) * std::log(x / (4.0 * (root * root) + gamx * gamx)) +
+           2.0 * (lx * lx - lux * lux) + 4.0 * lt * (lux - lx) + lx + lt + 2.0 * lux +
+           dilogy(1.0 - tr / x) - dilogy(tr / x) - five_pi2_over_6 - 2.0;
+  };
+  auto im_virtual = [&](double lx, double lux, double phix) {
+    return pi * (2.0 * (lt - lx) + 1.5) + 4.0 * (lux - lt) * phix;
+  };
+  const double cr = 1.0 + alpha_over_pi * re_virtual(s, ls, lu, gams);
+  const double ci = alpha_over_pi * im_virtual(ls, lu, phis);
+  const double crp = 1.0 + alpha_over_pi * re_virtual(sp, lsp, lup, gamsp);
+  const double cip = alpha_over_pi * im_virtual(lsp, lup, phisp);
+  const double zs = nz / ds, zsp = nz / dsp;
+  const double zsv = zs * ((vs / vt) * (vs / vt)), zspv = zsp * ((vsp / vt) * (vsp / vt));
+  const double b0 = (rs * cr + is * ci + rsp * crp + isp * cip) / 2.0 + (zs + zsp) / 2.0;
+  const double b0v = (rsv * cr + isv * ci + rspv * crp + ispv * cip) / 2.0 + (zsv + zspv) / 2.0;
+
+  // Form A, first order: one real-emission term per photon.
+  const double cs = (s - mz2) * g2 * (u2 + up2);
+  const double csp = (sp - mz2) * g2 * (u2 + up2);
+  const double es = 2.0 * gv * ga * mz * gams * (u2 - up2) * s;
+  const double esp = 2.0 * gv * ga * mz * gamsp * (u2 - up2) * s;
+  double b1 = 0.0, b1v = 0.0, b2 = 0.0, b2v = 0.0;
+  const int32_t used1 = photons_in_table(n1), used2 = photons_in_table(n2);
+  for (int j = 0; j < used1; ++j) {
+    const photon_products r = products(MOMZ1, MOMS1, j, delta1, qt1, q1);
+    double k[4];
+    photon(MOMS1, j, k);
+    const double p1k = r.own_p, q1k = r.own_q, p2k = dot(p2, k), q2k = dot(q2, k);
+    const double ms = ((sp / (q1k * q2k) + r.soft + u / (p1k * q2k) + 4.0 / q1k) * cs +
+                       es * r.epsilon / (p1k * q1k * q2k)) / ds / t2 / 4.0;
+    const double msp = ((s / (p1k * p2k) + r.soft + up / (q1k * p2k) - 4.0 / p1k) * csp -
+                        esp * r.epsilon / (p1k * q1k * p2k)) / dsp / t2 / 4.0;
+    b1 = b1 + (ms + msp) / r.soft - (rs + rsp) / 2.0;
+    b1v = b1v + (ms * vs + msp * vsp) / r.soft - (rsv + rspv) / 2.0;
+  }
+  for (int j = 0; j < used2; ++j) {
+    const photon_products r = products(MOMZ2, MOMS2, j, delta2, qt2, q1);
+    double k[4];
+    photon(MOMS2, j, k);
+    const double p2k = r.own_p, q2k = r.own_q, p1k = dot(p1, k), q1k = dot(q1, k);
+    const double ms = ((sp / (q1k * q2k) + r.soft + up / (q1k * p2k) + 4.0 / q2k) * cs +
+                       es * r.epsilon / (q1k * p2k * q2k)) / ds / t1 / 4.0;
+    const double msp = ((s / (p1k * p2k) + r.soft + u / (p1k * q2k) - 4.0 / p2k) * csp -
+                        esp * r.epsilon / (p1k * p2k * q2k)) / dsp / t1 / 4.0;
+    b2 = b2 + (ms + msp) / r.soft - (rs + rsp) / 2.0;
+    b2v = b2v + (ms * vs + msp * vsp) / r.soft - (rsv + rspv) / 2.0;
+  }
+
+  double* wt = WGTALL.WTVEC;
+  auto slot = [wt](int n) -> double& { return wt[n - 1]; };
+  slot(10) = ((rs + rsp) / 2.0 + (zs + zsp) / 2.0) / crude;
+  slot(11) = (b0 + b1 + b2) / crude;
+  slot(12) = (b0v + b1v + b2v) / crude;
+  slot(20) = 0.0;
+  slot(21) = 0.0;
+  slot(22) = 0.0;
+
+  // Form B: fixed first order, events with at most one photon.  The
+  // coupling-product terms take the couplings of the fixed mixing value.
+  const double w = fixed_order_sinw2;
+  const double gab = -1.0 / (4.0 * std::sqrt((1.0 - w) * w));
+  const double gvb = (1.0 - 4.0 * w) * gab;
+  const double esb = 2.0 * gvb * gab * mz * gams * (u2 - up2) * s;
+  const double espb = 2.0 * gvb * gab * mz * gamsp * (u2 - up2) * s;
+  const double ebeam = cmsene / 2.0;
+  const double ec = QXPAR1.EPSCM * ebeam;
+  double w80 = 0.0, w81 = 0.0, w82 = 0.0;
+  if (n1 == 0 && n2 == 0) {
+    const double c = u2 * g2 / t1;
+    const double z = g2 * g2 * (u2 + t1 * t1) / 2.0;
+    const double r = (s - mz2) * c / ds;
+    const double zz = z / ds;
+    const double born = r + zz;
+    w80 = born * ds / ((s - mz2) * (s - mz2) + (gammz * mz) * (gammz * mz));
+    if (std::fabs(cmsene - mz) < peak_distance) {
+      const double a1 = 2.0 * std::atan(2.0 * ec / gams) * (1.0 + 2.0 * lu - 2.0 * ls - 2.0 * lt);
+      const double a2 = -pi * (2.0 * (lu - ls) + 1.5);
+      w81 = alpha_over_pi * c / mz / gams * (a1 + a2) + born;
+    } else {
+      const double z1 = tr1 / s;
+      const double off = cmsene - mz;
+      const double f = off * off + gams * gams / 4.0;
+      const double fc = (cmsene - ec - mz) * (cmsene - ec - mz) + gams * gams / 4.0;
+      const double dphi = std::atan((2.0 * ec - 2.0 * off) / gams) - std::atan(-2.0 * off / gams);
+      const double cc = 1.0 + 2.0 * (lu - ls - lt);
+      const double g =
+          -2.0 * cc * (std::log(ec / ebeam) - (gams / 2.0) / off * dphi) -
+          (1.0 - 2.0 * ls) * std::log((ec / ebeam) * (ec / ebeam) * f / fc) -
+          2.0 * (lu - lt) * std::log(ec * ec / fc) - 2.0 * (lu * lu) + 2.0 * (ls * ls) +
+          4.0 * lt * (lu - ls) + 3.0 * (ls + lt) + dilogy(1.0 - z1) - dilogy(z1) + pi2_over_6 -
+          4.0 - (gams * mz / (s - mz2)) * (pi * (2.0 * (lt - ls) + 1.5) + 4.0 * (lu - lt) * phis);
+      w81 = alpha_over_pi * r * g + born;
+    }
+    w82 = ((vs / (vt * vt) - 1.0) * zz + w81) * vs;
+  } else if (n1 == 1 && n2 == 0) {
+    const photon_products r = products(MOMZ1, MOMS1, 0, delta1, qt1, q1);
+    double k[4];
+    photon(MOMS1, 0, k);
+    const double p1k = r.own_p, q1k = r.own_q, p2k = dot(p2, k), q2k = dot(q2, k);
+    const double sm = r.soft * r.a * r.b / (r.ap * r.bp);
+    const double ru = 4.0 * u2 / (u2 + up2), rup = 4.0 * up2 / (u2 + up2);
+    const double ms = ((sp / (q1k * q2k) + r.soft + u / (p1k * q2k) + 4.0 / q1k -
+                        (m / q1k) * (m / q1k) * ru) * cs +
+                       esb * r.epsilon / (p1k * q1k * q2k)) / ds / t2 / 4.0;
+    const double msp = ((s / (p1k * p2k) + r.soft + up / (q1k * p2k) - 4.0 / p1k -
+                         (m / p1k) * (m / p1k) * rup) * csp -
+                        espb * r.epsilon / (p1k * q1k * p2k)) / dsp / t2 / 4.0;
+    w81 = (ms + msp) / sm;
+    w82 = (ms * vs + msp * vsp) / sm;
+  } else if (n1 == 0 && n2 == 1) {
+    const photon_products r = products(MOMZ2, MOMS2, 0, delta2, qt2, q1);
+    double k[4];
+    photon(MOMS2, 0, k);
+    const double p2k = r.own_p, q2k = r.own_q, p1k = dot(p1, k), q1k = dot(q1, k);
+    const double sm = r.soft * r.a * r.b / (r.ap * r.bp);
+    const double ru = 4.0 * u2 / (u2 + up2), rup = 4.0 * up2 / (u2 + up2);
+    const double ms = ((sp / (q1k * q2k) + r.soft + up / (q1k * p2k) + 4.0 / q2k -
+                        (m / q2k) * (m / q2k) * rup) * cs +
+                       esb * r.epsilon / (q1k * p2k * q2k)) / ds / t1 / 4.0;
+    const double msp = ((s / (p1k * p2k) + r.soft + u / (p1k * q2k) - 4.0 / p2k -
+                         (m / p2k) * (m / p2k) * ru) * csp -
+                        espb * r.epsilon / (p1k * p2k * q2k)) / dsp / t1 / 4.0;
+    w81 = (ms + msp) / sm;
+    w82 = (ms * vs + msp * vsp) / sm;
+  }
+
+  // Soft-photon form factors of the two lines at the cut energy.
+  const double r1 = std::sqrt(ec * ec / (p1[3] * q1[3]));
+  const double r2 = std::sqrt(ec * ec / (p2[3] * q2[3]));
+  const double f1 = std::exp(gam1 * std::log(r1) + gam1 / 4.0 - alpha_over_2pi);
+  const double f2 = std::exp(gam2 * std::log(r2) + gam2 / 4.0 - alpha_over_2pi);
+  const double ff = f1 * f2;
+  slot(80) = w80 / ff / crude;
+  slot(81) = w81 / ff / crude;
+  slot(82) = w82 / ff / crude;
+  slot(90) = 0.0;
+  slot(91) = 0.0;
+  slot(92) = 0.0;
+  slot(97) = 0.0;
+  slot(98) = 0.0;
+}
+
+}  // namespace quorix

@@ -1,0 +1,28 @@
+// Matrix-element weights of the multiphoton generator: the model weight of an
+// event and the weight vector WTVEC of WGTALL, from the first-order and the
+// two second-order exponentiated QED matrix elements and the Z exchange.
+#pragma once
+
+#include <cstdint>
+
+namespace quorix {
+
+// Model weight of the current event (KeyMod 1: model1, 2: model2); the mode
+// is handed on unchanged and read by no one.
+void model(int32_t mode, double& wt);
+void model1(int32_t mode);
+void model2(int32_t mode);
+
+// Second-order matrix element, variant A, and its Born-like factors.
+void modl2a(int32_t mode);
+double dix1(const double* p1, const double* q1, const double* p2, const double* q2);
+double dix2(int32_t noga, const double* k, const double* p1, const double* q1,
+            const double* p2, const double* q2);
+
+// Second-order matrix element, variant B.
+void modl2b(int32_t mode);
+
+// Z exchange and s-channel photon corrections.
+void m2agzi(int32_t mode);
+
+}  // namespace quorix

@@ -1,0 +1,60 @@
+// Model weight of a multiphoton Bhabha event: dispatch on the KeyMod digit of
+// KeyRad to the first-order matrix element or to the second-order assembly,
+// which dresses variant B with t-channel vacuum polarization, the s-channel
+// photon and the Z correction.
+#include "io/io.h"
+#include "matrix/matrix.h"
+#include "records/records.h"
+#include "vacpol/vacpol.h"
+
+namespace quorix {
+
+void model(int32_t mode, double& wt) {
+  const int32_t key_mod = (QXPAR3.KeyRad % 100) / 10;
+  if (key_mod == 1) {
+    model1(mode);
+    wt = WGTALL.WTVEC[2 - 1];
+  } else if (key_mod == 2) {
+    model2(mode);
+    wt = WGTALL.WTVEC[1 - 1];
+  } else {
+    io::write_list(INOUT.NOUT, " +++++ MODEL: wrong keyMod=", key_mod);
+    io::stop();
+  }
+}
+
+void model2(int32_t mode) {
+  const int32_t key_zet = (QXPAR3.KeyRad % 10000) / 1000;
+  const double svar = QXPAR2.CMSENE * QXPAR2.CMSENE;
+  modl2a(mode);
+  modl2b(mode);
+  m2agzi(mode);
+
+  const int32_t key_pia = QXPAR3.KeyRad % 10;
+  double pi_t = 0.0, error = 0.0;
+  vacpol(key_pia, -TRANSR.TRAN, QXPARZ.SINW2, pi_t, error);
+  const double vp = 1.0 / ((1.0 + pi_t) * (1.0 + pi_t));
+  // s-channel photon: t/s + 1.5 (t/s)**2 with t = -TRAN.
+  const double ratio = TRANSR.TRAN / svar;
+  const double delta_s = -ratio + 1.5 * (ratio * ratio);
+
+  double* wtvec = WGTALL.WTVEC;
+  if (key_zet != 0 && key_zet != 1) {
+    io::write_list(INOUT.NOUT, " +++++ MODEL: wrong keyZet=", key_zet);
+    io::stop();
+  }
+  if (key_pia != 0) {
+    wtvec[1 - 1] = wtvec[142 - 1] * vp * (1.0 + delta_s);
+    if (key_zet == 1) wtvec[1 - 1] = wtvec[1 - 1] + wtvec[12 - 1];
+  } else {
+    wtvec[1 - 1] = wtvec[142 - 1];
+    if (key_zet == 1) wtvec[1 - 1] = wtvec[1 - 1] + wtvec[11 - 1];
+  }
+
+  double pi3 = 0.0;
+  vacpol(3, -TRANSR.TRAN, QXPARZ.SINW2, pi3, error);
+  wtvec[2 - 1] = 1.0 / ((1.0 + pi3) * (1.0 + pi3));
+  wtvec[3 - 1] = 1.0 + delta_s;
+}
+
+}  // namespace quorix
