@@ -7,11 +7,17 @@
 #include "io/io.h"
 #include "matrix/matrix.h"
 #include "numeric/numeric.h"
+#include "matrix/kinematics.h"
 #include "records/records.h"
 #include "vacpol/vacpol.h"
 
 namespace quorix {
 namespace {
+
+using matrix_kinematics::dot;
+using matrix_kinematics::momz_capacity;
+using matrix_kinematics::sdot;
+using matrix_kinematics::tdot;
 
 constexpr double alpha_over_pi = 0.002322818772228026;  // alpha = 1/137.03604
 constexpr double two_alpha_over_pi = 0.004645637544456052;
@@ -23,20 +29,6 @@ constexpr double pi = 3.141592653589793;
 constexpr double peak_distance = 1e-10;
 // Mixing value of the coupling-product terms of the fixed-order form.
 constexpr float fixed_order_sinw2 = 0.2273f;
-// The MOMZ tables hold 50 photons per line.
-constexpr int32_t momz_capacity = 50;
-
-double dot(const double* x, const double* y) {
-  return x[3] * y[3] - x[0] * y[0] - x[1] * y[1] - x[2] * y[2];
-}
-double sdot(const double* x, const double* y) {
-  const double e = x[3] + y[3], a = x[0] + y[0], b = x[1] + y[1], c = x[2] + y[2];
-  return e * e - a * a - b * b - c * c;
-}
-double tdot(const double* x, const double* y) {
-  const double e = x[3] - y[3], a = x[0] - y[0], b = x[1] - y[1], c = x[2] - y[2];
-  return e * e - a * a - b * b - c * c;
-}
 
 // Photons of a line that the loops may read: NPHOT beyond the MOMZ tables
 // would read past them, so it is cut there with a warning.

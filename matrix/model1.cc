@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "io/io.h"
+#include "matrix/kinematics.h"
 #include "matrix/matrix.h"
 #include "records/records.h"
 #include "vacpol/vacpol.h"
@@ -11,22 +12,12 @@
 namespace quorix {
 namespace {
 
-constexpr double two_alpha_over_pi = 0.004645637544456052;  // alpha = 1/137.03604
-// The MOMZ tables hold 50 photons per line.
-constexpr int32_t momz_capacity = 50;
+using matrix_kinematics::dot;
+using matrix_kinematics::momz_capacity;
+using matrix_kinematics::sdot;
+using matrix_kinematics::tdot;
 
-double dot(const double* x, const double* y) {
-  return x[3] * y[3] - x[0] * y[0] - x[1] * y[1] - x[2] * y[2];
-}
-// (x + y)**2 and (x - y)**2.
-double sdot(const double* x, const double* y) {
-  const double e = x[3] + y[3], a = x[0] + y[0], b = x[1] + y[1], c = x[2] + y[2];
-  return e * e - a * a - b * b - c * c;
-}
-double tdot(const double* x, const double* y) {
-  const double e = x[3] - y[3], a = x[0] - y[0], b = x[1] - y[1], c = x[2] - y[2];
-  return e * e - a * a - b * b - c * c;
-}
+constexpr double two_alpha_over_pi = 0.004645637544456052;  // alpha = 1/137.03604
 
 // Photons of a line that the loops may read: NPHOT beyond the MOMZ tables
 // would read past them, so it is cut there with a warning.

@@ -7,11 +7,15 @@
 #include "io/io.h"
 #include "matrix/matrix.h"
 #include "multiphoton/multiphoton.h"
+#include "matrix/kinematics.h"
 #include "records/records.h"
 
 namespace quorix {
 
 namespace {
+
+using matrix_kinematics::chi;
+using matrix_kinematics::xdels;
 
 constexpr double two_alpha_over_pi = 0.004645637544456052;        // 2 alpha/pi
 constexpr double alpha_over_pi = 0.002322818772228026;            // alpha/pi
@@ -22,13 +26,6 @@ constexpr double three_alpha_over_two_pi = 0.003484228158342039;  // 1.5 alpha/p
 constexpr int photon_table_size = 100;
 // ALF and BET of MOMZ1/MOMZ2 hold 50 photons.
 constexpr int momz_size = 50;
-
-double chi(double x) { return (1.0 + (1.0 - x) * (1.0 - x)) / 2.0; }
-
-double xdels(double a, double b, double delta) {
-  const double s = a * a + b * b;
-  return delta * (s * s) / (((1.0 - a) * (1.0 - a) + (1.0 - b) * (1.0 - b)) * a * b);
-}
 
 // Twice the Minkowski product.
 double pdot(const double* x, const double* y) {

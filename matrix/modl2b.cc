@@ -7,11 +7,15 @@
 #include "io/io.h"
 #include "matrix/matrix.h"
 #include "multiphoton/multiphoton.h"
+#include "matrix/kinematics.h"
 #include "records/records.h"
 
 namespace quorix {
 
 namespace {
+
+using matrix_kinematics::chi;
+using matrix_kinematics::xdels;
 
 constexpr double two_alpha_over_pi = 0.004645637544456052;        // 2 alpha/pi
 constexpr double alpha_over_pi = 0.002322818772228026;            // alpha/pi
@@ -48,13 +52,6 @@ struct modl2b_storage {
   double virt1y, virt2y;
 };
 modl2b_storage st;
-
-double chi(double x) { return (1.0 + (1.0 - x) * (1.0 - x)) / 2.0; }
-
-double xdels(double a, double b, double delt) {
-  const double s = a * a + b * b;
-  return delt * (s * s) / (((1.0 - a) * (1.0 - a) + (1.0 - b) * (1.0 - b)) * a * b);
-}
 
 double xrhor(double a, double b, double psi) {
   return a * b + (1.0 - a) * (1.0 - b) +

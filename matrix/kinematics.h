@@ -1,0 +1,35 @@
+// Small kinematic and radiator functions shared by the matrix elements of
+// this folder: Minkowski products (a4 b4 - a1 b1 - a2 b2 - a3 b3, in that
+// order), and the soft-collinear factors chi and xdels.
+#pragma once
+
+#include <cstdint>
+
+namespace quorix::matrix_kinematics {
+
+// The MOMZ tables hold 50 photons per line.
+constexpr int32_t momz_capacity = 50;
+
+inline double dot(const double* x, const double* y) {
+  return x[3] * y[3] - x[0] * y[0] - x[1] * y[1] - x[2] * y[2];
+}
+// (x + y)**2 and (x - y)**2.
+inline double sdot(const double* x, const double* y) {
+  const double e = x[3] + y[3], a = x[0] + y[0], b = x[1] + y[1], c = x[2] + y[2];
+  return e * e - a * a - b * b - c * c;
+}
+inline double tdot(const double* x, const double* y) {
+  const double e = x[3] - y[3], a = x[0] - y[0], b = x[1] - y[1], c = x[2] - y[2];
+  return e * e - a * a - b * b - c * c;
+}
+
+// (1 + (1 - x)**2)/2.
+inline double chi(double x) { return (1.0 + (1.0 - x) * (1.0 - x)) / 2.0; }
+
+// delta (a**2 + b**2)**2 / [((1 - a)**2 + (1 - b)**2) a b].
+inline double xdels(double a, double b, double delta) {
+  const double s = a * a + b * b;
+  return delta * (s * s) / (((1.0 - a) * (1.0 - a) + (1.0 - b) * (1.0 - b)) * a * b);
+}
+
+}  // namespace quorix::matrix_kinematics
