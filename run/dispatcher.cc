@@ -1,0 +1,80 @@
+// The generator dispatcher: the thousands digit of KeyOpt selects one of the
+// sub-generators, which all share the (mode, XPAR, NPAR) convention; every
+// generated event is cleaned by qxclen according to its weights.
+#include "multiphoton/multiphoton.h"
+#include "run/run.h"
+
+namespace quorix {
+namespace {
+
+constexpr int32_t input_unit = 15;   // NIN
+constexpr int32_t report_unit = 16;  // NOUT
+
+// Selectors of keygen.  The generators behind 1, 2, 4 and 5 (first-order,
+// leading-log, the two simple leading-log ones) are not in the library:
+// their selectors do nothing, like any digit without a generator.
+constexpr int32_t multiphoton_without_events = 0;
+constexpr int32_t multiphoton = 3;
+
+int32_t keygen = 0;
+int32_t nevg = 0;
+
+void run_generator(int32_t mode, double* xpar, int32_t* npar) {
+  switch (keygen) {
+    case multiphoton_without_events:
+      if (mode == -1)
+        quorx4(mode, xpar, npar);
+      else
+        dumgen();
+      break;
+    case multiphoton:
+      quorx4(mode, xpar, npar);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void quorix(int32_t mode, double* xpar, int32_t* npar) {
+  if (mode == -1) {
+    INOUT.NIN = input_unit;
+    INOUT.NOUT = report_unit;
+    print_banner(INOUT.NOUT);
+    nevg = 0;
+    QXPAR3.KeyOpt = npar[0];
+    keygen = (QXPAR3.KeyOpt % 10000) / 1000;
+    run_generator(-1, xpar, npar);
+  } else if (mode == 0) {
+    // Wraps like the 32-bit counter it is instead of overflowing.
+    nevg = static_cast<int32_t>(static_cast<uint32_t>(nevg) + 1u);
+    run_generator(0, xpar, npar);
+    qxclen();
+  } else {
+    run_generator(mode, xpar, npar);
+  }
+}
+
+void qxclen() {
+  if (WGTALL.WTMAIN == 1.0) {
+    for (double& w : WGTALL.WTVEC) w = 0.0;
+    return;
+  }
+  if (WGTALL.WTCRUA * WGTALL.WTCRUB == 0.0) {
+    for (int k = 0; k < 4; ++k) {
+      MOMSET.P2[k] = 0.0;
+      MOMSET.Q2[k] = 0.0;
+    }
+    MOMSET.NPHO = 0;
+    for (auto& component : MOMSET.PHO)
+      for (double& v : component) v = 0.0;
+  }
+}
+
+void dumgen() {}
+
+int32_t selected_generator() { return keygen; }
+int32_t generation_calls() { return nevg; }
+
+}  // namespace quorix
