@@ -1,6 +1,7 @@
 // The multiphoton generator: initialization and input report, photon
 // emission per fermion line, event kinematics in the centre-of-mass frame,
-// form factors and acceptance weights.
+// form factors and acceptance weights, the event loop with its rejection,
+// cross-section and report windows.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,10 @@
 namespace quorix {
 
 // The generator: mode -1 initializes from xpar(1..4), npar(1..2) and prints
-// the input report on NOUT; the event loop and final modes follow.
+// the input report on NOUT; mode 0 generates one event into MOMSET and
+// WGTALL (unweighted by rejection against wtmax, or weighted); any other
+// mode returns the cross-section in xpar(10..12), xpar(20..22), npar(10),
+// npar(20), and all but mode 1 also print histogram 9001 and windows A, B, C.
 void quorx4(int32_t mode, double* xpar, int32_t* npar);
 // Fills the parameter records from xpar, npar and prints the input report.
 void filbh2(const double* xpar, const int32_t* npar);
@@ -92,5 +96,18 @@ void piatek(double cmsene, double trmx2, double amel, double emin, double del, i
             const double* pin, const double* pout, const double (&phot)[4][100],
             const double* phsum, const double (&wtang)[50], double& wr, double& wa,
             double& wca, double& wcb);
+
+// ---- final photon lists (rempho.cc)
+
+// Removes the photons of one line whose energy phot(i,4) is below emin
+// (GeV), keeping the order of the others with their alf, bet, wtang, mark;
+// the vacated rows of phot become zero.
+void rempho(double emin, int32_t& nphot, double (&phot)[4][100], double (&alf)[50],
+            double (&bet)[50], double (&wtang)[50], int32_t (&mark)[50]);
+// MOMSET from MOMS1, MOMS2: beams and outgoing fermions, and both lines'
+// photons merged by energy (the electron line's next photon only when
+// strictly more energetic, so the positron line's first on ties), with their
+// MARK flags into MARPKP.
+void mergik();
 
 }  // namespace quorix

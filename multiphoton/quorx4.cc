@@ -1,26 +1,32 @@
-// Initialization of the multiphoton generator: option digits and inputs into
-// the parameter records with the input report (filbh2), then the crude
-// cross-section of 1/t**2 sampling, 4 pi alpha**2 (1/tmin - 1/tmax), monitors.
+// The multiphoton generator: initialization (option digits, input report,
+// crude cross-section of 1/t**2 sampling, 4 pi alpha**2 (1/tmin - 1/tmax)),
+// the event loop (transfer, emission, kinematics, form factors, model weight,
+// rejection against wtmax) and the final cross-section with its windows.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "hist/hist.h"
 #include "io/io.h"
+#include "matrix/matrix.h"
 #include "multiphoton/multiphoton.h"
+#include "random/random.h"
 #include "records/records.h"
 #include "vacpol/vacpol.h"
 
 namespace quorix {
 namespace {
 
-constexpr double fourpi_alpha2 = 0.0006691758570173132;  // 4 pi alpha**2
-constexpr double gev2_to_nb = 389385;                    // GeV**-2 -> nb
-constexpr double electron_mass = 0.0005111;              // AMEL (GeV)
-constexpr double z_mass = 91.187;                        // AMAZ (GeV)
-constexpr double z_width = 2.49;                         // GAMMZ (GeV)
-constexpr double weak_mixing = 0.2319;                   // SINW2
-constexpr double infrared_fraction = 0.01;               // DEL = EPSCM * 0.01
-constexpr double maximum_weight = 3.0;                   // wtmax of the rejection
+constexpr double fourpi_alpha2 = 0.0006691758570173132;     // 4 pi alpha**2
+constexpr double alpha_over_pi = 0.002322818772228026;      // alpha/pi
+constexpr double two_alpha_over_pi = 0.004645637544456052;  // 2 alpha/pi
+constexpr double gev2_to_nb = 389385;                       // GeV**-2 -> nb
+constexpr double electron_mass = 0.0005111;                 // AMEL (GeV)
+constexpr double z_mass = 91.187;                           // AMAZ (GeV)
+constexpr double z_width = 2.49;                            // GAMMZ (GeV)
+constexpr double weak_mixing = 0.2319;                      // SINW2
+constexpr double infrared_fraction = 0.01;                  // DEL = EPSCM * 0.01
+constexpr double maximum_weight = 3.0;                      // wtmax of the rejection
 // Above this |TRMAX/TRMIN - 1| the extended sampling of KeyWgt = 2 applies.
 constexpr double extended_range = 0.1;
 
@@ -39,6 +45,15 @@ constexpr const char* integer_row = "(1X,1H=,I17,                 16X, A20,A12,A
 constexpr const char* fixed_row = "(1X,1H=,F17.8,               16X, A20,A12,A7, 1X,1H=)";
 constexpr const char* general_row = "(1X,1H=,G17.8,               16X, A20,A12,A7, 1X,1H=)";
 constexpr const char* no_index = "  ";
+constexpr const char* general_pm_row = "(1X,1H=,G17.8, 4H  +-, F11.8, 1X, A20,A12,A7, 1X,1H=)";
+constexpr const char* fixed_pm_row = "(1X,1H=,F17.8, 4H  +-, F11.8, 1X, A20,A12,A7, 1X,1H=)";
+constexpr const char* stars = "*********************************";
+
+// Monitor fills of the event loop: their maximum and acceptance number.
+constexpr double part_weight_acceptance = 0.0005;
+constexpr double line_product_maximum = 2.0;  // WA1*WA2
+// Lowest transfer of the flat part of the extended sampling, (10 AMEL)**2.
+constexpr double lowest_transfer_masses = 10.0;
 
 quorx4_quantities state{};
 
@@ -146,10 +161,9 @@ void filbh2(const double* xpar, const int32_t* npar) {
   io::write(unit, rule_close);
 }
 
-void quorx4(int32_t mode, double* xpar, int32_t* npar) {
-  // Event generation and the final modes come with the event loop.
-  if (mode != -1) return;
+namespace {
 
+void initialize_generator(double* xpar, int32_t* npar) {
   filbh2(xpar, npar);
   state.idgen = cross_section_monitor;
   state.ida = weight_monitors;
@@ -180,6 +194,290 @@ void quorx4(int32_t mode, double* xpar, int32_t* npar) {
 
   state.ievent = 0;
   state.nevgen = 0;
+}
+
+void fill_monitor(int32_t id, double value, double maximum, double acceptance) {
+  gmonit(0, id, value, maximum, acceptance);
+}
+
+// A line that does not radiate: no photons, the event's transfer, the
+// electron's mass and crude weight 1.  PHSUM is cleared as well, since the
+// kinematics read "no photons" from it.
+void quiet_line(quorix_moms& line, double tran, double amel, double& mass2, double& wtl) {
+  line.NPHOT = 0;
+  line.TRANP = tran;
+  for (double& c : line.PHSUM) c = 0;
+  mass2 = amel * amel;
+  wtl = 1;
+}
+
+// Form factor of one line in the crude (leading) form,
+// exp((alpha/pi) (L/2 - 2 (L - 1) ln(1/delta) - 1)) with L = ln(TRANP/m**2)
+// and the effective cut delta = bcud(PIN, POUT, PHSUM) * DEL.
+double line_form_factor(const quorix_moms& line, double amel) {
+  const double delta = bcud(line.PIN, line.POUT, line.PHSUM) * QXPAR1.DEL;
+  const double big_l = std::log(line.TRANP / (amel * amel));
+  return std::exp(alpha_over_pi *
+                  (0.5 * big_l - 2.0 * (big_l - 1.0) * std::log(1.0 / delta) - 1.0));
+}
+
+void generate_event() {
+  state.nevgen += 1;
+  const double amel = QXPAR2.AMEL;
+  const double trmin = TRANSR.TRMIN;
+  const double trmax = TRANSR.TRMAX;
+  const bool extended = state.keywgt == 2 && std::fabs(trmax / trmin - 1.0) > extended_range;
+  const int32_t ida = state.ida;
+  const int32_t idc = state.idc;
+  double wt1, wta, wtb, wtff, wtm, wt;
+  for (;;) {
+    state.ievent += 1;
+    wt1 = wta = wtb = wtff = wtm = 0;
+    WGTSUP.WT3 = 0;
+    double r[2];
+    varran(r, 2);
+    const double r1 = r[0];
+    const double r2 = r[1];
+
+    // Transfer distributed as 1/t**2 on (TRMIN, TRMAX); the extended form adds
+    // a flat part below TRMIN, weighted back to 1/t**2.
+    if (extended) {
+      const double a = 2.0 / trmin - 1.0 / trmax;
+      const double p1 = (1.0 / trmin) / a;
+      const double p2 = (1.0 / trmin - 1.0 / trmax) / a;
+      if (r1 < p1) {
+        TRANSR.TRAN = trmin * r1 / p1;
+        wt1 = (trmin * trmin) / (TRANSR.TRAN * TRANSR.TRAN);
+        const double lowest = lowest_transfer_masses * amel;
+        if (TRANSR.TRAN < lowest * lowest) continue;
+      } else {
+        const double rr = (r1 - p1) / p2;
+        TRANSR.TRAN = 1.0 / (rr / trmin + (1.0 - rr) / trmax);
+        wt1 = 1;
+      }
+    } else {
+      TRANSR.TRAN = 1.0 / (r1 / trmin + (1.0 - r1) / trmax);
+      wt1 = 1;
+    }
+    const double tran = TRANSR.TRAN;
+
+    double amsp = 0, amsq = 0;
+    switch (state.keyupd) {
+      case 0:
+        mltibr(tran, state.trmx2, amel, QXPAR1.DEL, MOMS1.NPHOT, MOMS1.PHOT, MOMS1.PHSUM, MOMZ1.ALF,
+               MOMZ1.BET, MOMS1.TRANP, amsp, MOMZ1.MARK, WGTSUP.WTLP, MOMZ1.WTANG);
+        mltibr(tran, state.trmx2, amel, QXPAR1.DEL, MOMS2.NPHOT, MOMS2.PHOT, MOMS2.PHSUM, MOMZ2.ALF,
+               MOMZ2.BET, MOMS2.TRANP, amsq, MOMZ2.MARK, WGTSUP.WTLQ, MOMZ2.WTANG);
+        break;
+      case 1:
+        mltibr(tran, state.trmx2, amel, QXPAR1.DEL, MOMS1.NPHOT, MOMS1.PHOT, MOMS1.PHSUM, MOMZ1.ALF,
+               MOMZ1.BET, MOMS1.TRANP, amsp, MOMZ1.MARK, WGTSUP.WTLP, MOMZ1.WTANG);
+        quiet_line(MOMS2, tran, amel, amsq, WGTSUP.WTLQ);
+        break;
+      case 2:
+        quiet_line(MOMS1, tran, amel, amsp, WGTSUP.WTLP);
+        mltibr(tran, state.trmx2, amel, QXPAR1.DEL, MOMS2.NPHOT, MOMS2.PHOT, MOMS2.PHSUM, MOMZ2.ALF,
+               MOMZ2.BET, MOMS2.TRANP, amsq, MOMZ2.MARK, WGTSUP.WTLQ, MOMZ2.WTANG);
+        break;
+      default:
+        io::write_list(INOUT.NOUT, "+++++QUORX4:  wrong KeyUpd=", state.keyupd);
+        io::stop();
+    }
+
+    bool weighed = false;
+    if (WGTSUP.WTLP * WGTSUP.WTLQ != 0) {
+      kino4(state.svar, tran, amel, amsp, amsq, WGTSUP.WT3);
+      fill_monitor(ida + 3, WGTSUP.WT3, 1.0, part_weight_acceptance);
+      if (WGTSUP.WT3 != 0) {
+        double wa1, wca1, wcb1, wa2, wca2, wcb2;
+        piatek(QXPAR2.CMSENE, state.trmx2, amel, state.emin, QXPAR1.DEL, MOMS1.NPHOT, MOMS1.PIN,
+               MOMS1.POUT, MOMS1.PHOT, MOMS1.PHSUM, MOMZ1.WTANG, WGTSUP.WTRP, wa1, wca1, wcb1);
+        piatek(QXPAR2.CMSENE, state.trmx2, amel, state.emin, QXPAR1.DEL, MOMS2.NPHOT, MOMS2.PIN,
+               MOMS2.POUT, MOMS2.PHOT, MOMS2.PHSUM, MOMZ2.WTANG, WGTSUP.WTRQ, wa2, wca2, wcb2);
+        if (state.keyrem == 0) {
+          rempho(state.emin, MOMS1.NPHOT, MOMS1.PHOT, MOMZ1.ALF, MOMZ1.BET, MOMZ1.WTANG,
+                 MOMZ1.MARK);
+          rempho(state.emin, MOMS2.NPHOT, MOMS2.PHOT, MOMZ2.ALF, MOMZ2.BET, MOMZ2.WTANG,
+                 MOMZ2.MARK);
+          if (state.keyupd == 0) {
+            wta = wa1 * WGTSUP.WTLP;
+            wtb = wa2 * WGTSUP.WTLQ;
+          } else if (state.keyupd == 1) {
+            wta = wa1 * WGTSUP.WTLP;
+            wtb = WGTSUP.WTLQ;
+            wca2 = wcb2 = 1;
+          } else {
+            wta = WGTSUP.WTLP;
+            wtb = wa2 * WGTSUP.WTLQ;
+            wca1 = wcb1 = 1;
+          }
+        } else if (state.keyrem == 1) {
+          wta = WGTSUP.WTRP * WGTSUP.WTLP;
+          wtb = WGTSUP.WTRQ * WGTSUP.WTLQ;
+        } else {
+          io::write_list(INOUT.NOUT, "+++++QUORX4:  wrong KeyRem=", state.keyrem);
+          io::stop();
+        }
+        fill_monitor(idc + 1, wca1, 1.0, part_weight_acceptance);
+        fill_monitor(idc + 2, wca2, 1.0, part_weight_acceptance);
+        fill_monitor(idc + 3, wca1 * wca2, 1.0, part_weight_acceptance);
+        fill_monitor(idc + 4, wcb1, 1.0, part_weight_acceptance);
+        fill_monitor(idc + 5, wcb2, 1.0, part_weight_acceptance);
+        fill_monitor(idc + 6, wcb1 * wcb2, 1.0, part_weight_acceptance);
+        fill_monitor(ida + 1, wa1 * wa2, line_product_maximum, part_weight_acceptance);
+
+        // Form factors; PHSUM still holds the removed photons.
+        WGTSUP.WTYFP = line_form_factor(MOMS1, amel);
+        WGTSUP.WTYFQ = line_form_factor(MOMS2, amel);
+        WGTSUP.WTNORM = std::exp(two_alpha_over_pi * std::log(state.trmx2 / (amel * amel)) *
+                                 std::log(1.0 / QXPAR1.DEL));
+        if (state.keyupd == 0)
+          wtff = WGTSUP.WTNORM * WGTSUP.WTNORM * WGTSUP.WTYFP * WGTSUP.WTYFQ;
+        else if (state.keyupd == 1)
+          wtff = WGTSUP.WTNORM * WGTSUP.WTYFP;
+        else
+          wtff = WGTSUP.WTNORM * WGTSUP.WTYFQ;
+        fill_monitor(ida + 4, wtff, 1.0, part_weight_acceptance);
+
+        model(1, wtm);
+        weighed = true;
+      }
+    }
+    if (weighed) {
+      wt = wt1 * wta * wtb * WGTSUP.WT3 * wtff * wtm;
+    } else {
+      wta = wtb = 0;
+      wt = 0;
+    }
+
+    fill_monitor(ida + 20, wt, state.wtmax, r2);
+    fill_monitor(ida + 18, std::max(wt - state.wtmax, 0.0), 0.0, 0.0);
+    fill_monitor(ida + 19, std::min(wt, 0.0), 0.0, 0.0);
+    gf1(weight_histogram, wt, 1.0);
+
+    if (state.keywgt == 0) {
+      fill_monitor(state.idgen, state.sig0nb * state.wtmax, state.wtmax, 1.0);
+      if (wt < r2 * state.wtmax) continue;
+      WGTALL.WTMAIN = 1;
+      WGTALL.WTCRUA = 1;
+      WGTALL.WTCRUB = 1;
+      for (double& w : WGTALL.WTVEC) w = 0;
+    } else {
+      WGTALL.WTCRUA = wt1 * wta * wtb;
+      WGTALL.WTCRUB = WGTSUP.WT3 * wtff;
+      WGTALL.WTMAIN = WGTALL.WTCRUA * WGTALL.WTCRUB * wtm;
+      fill_monitor(state.idgen, state.sig0nb, state.wtmax, 1.0);
+    }
+    break;
+  }
+  mergik();
+}
+
+// Average and relative error of monitor id (CMONIT holds its counts after).
+struct monitor_result {
+  double average, error;
+};
+monitor_result query_monitor(int32_t id) {
+  double average, error, largest;
+  gmonit(1, id, average, error, largest);
+  return {average, error};
+}
+
+void final_report(int32_t mode, double* xpar, int32_t* npar) {
+  npar[9] = state.nevgen;
+  npar[19] = state.nevgen;
+  double awt, dwt, wwmx;
+  gmonit(1, state.ida + 20, awt, dwt, wwmx);
+  // Window A shows the counts of the total-weight monitor; the later queries
+  // overwrite CMONIT.
+  const int32_t nevneg = CMONIT.NEVNEG;
+  const int32_t nevove = CMONIT.NEVOVE;
+  const double xsec = state.sig0 * CMONIT.AVERWT;
+  const double xsecnb = state.sig0nb * CMONIT.AVERWT;
+  const double erela = CMONIT.ERRELA;
+  const double dxsecnb = xsecnb * erela;
+  xpar[9] = xsecnb;
+  xpar[10] = erela;
+  xpar[11] = xsec;
+  if (state.keywgt == 0) {
+    xpar[19] = xsecnb;
+    xpar[20] = erela;
+    xpar[21] = xsec;
+  } else {
+    xpar[19] = state.sig0nb;
+    xpar[20] = 0;
+    xpar[21] = state.sig0;
+  }
+  if (mode == 1) return;
+
+  gprint(weight_histogram);
+  const int32_t ida = state.ida;
+  const monitor_result lines = query_monitor(ida + 1);
+  query_monitor(ida + 2);
+  const monitor_result kinematics = query_monitor(ida + 3);
+  const monitor_result form_factor = query_monitor(ida + 4);
+  const monitor_result above = query_monitor(ida + 18);
+  const monitor_result negative = query_monitor(ida + 19);
+
+  const int32_t unit = INOUT.NOUT;
+  io::write(unit, rule_open);
+  io::write(unit, framed, stars);
+  io::write(unit, framed, "  QUORX4:        WINDOW A        ");
+  io::write(unit, framed, stars);
+  io::write(unit, integer_row, state.nevgen, " Accepted total    ", "NEVGEN", "A1");
+  io::write(unit, integer_row, state.ievent, " Raw prior reject. ", "IEVENT", "A2");
+  io::write(unit, general_pm_row, xsecnb, dxsecnb, " Xsec M.C. [nb]    ", "XSECMC", "A3");
+  io::write(unit, fixed_row, erela, " relat. error      ", "ERELMC", "A4");
+  io::write(unit, fixed_pm_row, awt, dwt, " weight  M.C.      ", "AWT   ", "A5");
+  io::write(unit, integer_row, nevneg, " WT<0              ", "NEVNEG", "A6");
+  io::write(unit, integer_row, nevove, " WT>WTMAX          ", "NEVOVE", "A7");
+  io::write(unit, fixed_row, state.wtmax, " Maximum WT        ", "WWMX  ", "A8");
+  io::write(unit, rule_close);
+
+  io::write(unit, rule_open);
+  io::write(unit, framed, stars);
+  io::write(unit, framed, "  QUORX4:        WINDOW B        ");
+  io::write(unit, framed, stars);
+  io::write(unit, fixed_pm_row, lines.average, lines.error, "WT1*WT2*T/TP*T/TQ  ", "      ", "B1");
+  io::write(unit, fixed_pm_row, kinematics.average, kinematics.error, "WT3 from KINO4     ",
+            "      ", "B2");
+  io::write(unit, fixed_pm_row, form_factor.average, form_factor.error, "YFS formfac        ",
+            "WT    ", "B4");
+  io::write(unit, fixed_pm_row, awt, dwt, "TOTAL              ", "      ", "B5");
+  const double above_ratio = above.average / awt;
+  io::write(unit, fixed_pm_row, above_ratio, above_ratio * above.error, "xsec/xtot: WT>WTMAX",
+            "WT    ", "B6");
+  const double negative_ratio = negative.average / awt;
+  io::write(unit, fixed_pm_row, negative_ratio, negative_ratio * negative.error,
+            "xsec/xtot: WT<0    ", "WT    ", "B7");
+  io::write(unit, rule_close);
+
+  static constexpr const char* control_descriptions[6] = {
+      "<WCTA1>            ", "<WCTA2>            ", "<WCTA1*WCTA2>      ",
+      "<WCTB1>            ", "<WCTB2>            ", "<WCTB1*WCTB2>      "};
+  static constexpr const char* control_indices[6] = {"C1", "C2", "C3", "C4", "C5", "C6"};
+  io::write(unit, rule_open);
+  io::write(unit, framed, stars);
+  io::write(unit, framed, "            WINDOW C             ");
+  io::write(unit, framed, "Built-in average control weights.");
+  io::write(unit, framed, "Should equal one +- statist. err.");
+  io::write(unit, framed, stars);
+  for (int32_t k = 1; k <= 6; ++k) {
+    const monitor_result control = query_monitor(state.idc + k);
+    io::write(unit, fixed_pm_row, control.average, control.error, control_descriptions[k - 1],
+              "      ", control_indices[k - 1]);
+  }
+  io::write(unit, rule_close);
+}
+}  // namespace
+
+void quorx4(int32_t mode, double* xpar, int32_t* npar) {
+  if (mode == -1)
+    initialize_generator(xpar, npar);
+  else if (mode == 0)
+    generate_event();
+  else
+    final_report(mode, xpar, npar);
 }
 
 }  // namespace quorix

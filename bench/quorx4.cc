@@ -1,0 +1,138 @@
+// Speed of the multiphoton generator at the host's settings (KeyOpt 3001,
+// KeyRad 1022): accepted unweighted events per second of quorx4 mode 0, and
+// the cost of one attempt built up stage by stage (emission; + kinematics;
+// + form factors; + model weight), so that differences give the cost split.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "hist/hist.h"
+#include "matrix/matrix.h"
+#include "multiphoton/multiphoton.h"
+#include "random/random.h"
+#include "records/records.h"
+
+// Every heap allocation of the program goes through malloc (operator new
+// included); this one counts them and hands over to the C library's.
+extern "C" void* __libc_malloc(std::size_t size);
+std::atomic<long> heap_allocations{0};
+extern "C" void* malloc(std::size_t size) {
+  heap_allocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_malloc(size);
+}
+
+namespace {
+
+constexpr double alpha_over_pi = 0.002322818772228026;
+
+double xpar[100];
+int32_t npar[100];
+
+// The run control's vectors from ENERGY 91.187, THETAMIN 0.024, THETAMAX
+// 0.058, IRCUT 0.001 (32-bit command-file values), then quorx4(-1) once.
+void initialize_once() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  const float energy = 91.187f, thetamin = 0.024f, thetamax = 0.058f, ircut = 0.001f;
+  const double e = energy;
+  xpar[0] = e;
+  xpar[1] = (1 - std::cos(0.7 * double(thetamin))) * (e * e) / 2;
+  xpar[2] = (1 - std::cos(2 * double(thetamax))) * (e * e) / 2;
+  xpar[3] = ircut;
+  npar[0] = 3001;
+  npar[1] = 1022;
+  quorix::glimit(50000);
+  INOUT.NOUT = 16;
+  quorix::quorx4(-1, xpar, npar);
+  quorix::quorx4(0, xpar, npar);  // the random generator prints its start here
+  std::fflush(stdout);
+}
+
+void BM_quorx4_unweighted(benchmark::State& state) {
+  initialize_once();
+  const auto& q = quorix::quorx4_state();
+  const int32_t attempts_before = q.ievent;
+  const int32_t events_before = q.nevgen;
+  const long allocations_before = heap_allocations.load();
+  for (auto _ : state) {
+    quorix::quorx4(0, xpar, npar);
+    benchmark::ClobberMemory();
+  }
+  const long allocations = heap_allocations.load() - allocations_before;
+  state.SetItemsProcessed(state.iterations());
+  state.counters["attempts_per_event"] = benchmark::Counter(
+      static_cast<double>(q.ievent - attempts_before) / (q.nevgen - events_before));
+  state.counters["heap_allocations"] = benchmark::Counter(static_cast<double>(allocations));
+}
+BENCHMARK(BM_quorx4_unweighted);
+
+// One attempt of the event loop up to a stage: 1 transfer and emission of both
+// lines, 2 and the kinematics, 3 and the line weights with photon removal and
+// form factors, 4 and the model weight.  Monitors and the histogram are left
+// out; the full loop adds them.
+template <int stages>
+void BM_attempt(benchmark::State& state) {
+  initialize_once();
+  const auto& q = quorix::quorx4_state();
+  const double amel = QXPAR2.AMEL;
+  const double del = QXPAR1.DEL;
+  long weighed = 0;
+  for (auto _ : state) {
+    double r[2];
+    quorix::varran(r, 2);
+    TRANSR.TRAN = 1.0 / (r[0] / TRANSR.TRMIN + (1.0 - r[0]) / TRANSR.TRMAX);
+    double amsp, amsq, wt3 = 0;
+    quorix::mltibr(TRANSR.TRAN, q.trmx2, amel, del, MOMS1.NPHOT, MOMS1.PHOT, MOMS1.PHSUM, MOMZ1.ALF,
+                   MOMZ1.BET, MOMS1.TRANP, amsp, MOMZ1.MARK, WGTSUP.WTLP, MOMZ1.WTANG);
+    quorix::mltibr(TRANSR.TRAN, q.trmx2, amel, del, MOMS2.NPHOT, MOMS2.PHOT, MOMS2.PHSUM, MOMZ2.ALF,
+                   MOMZ2.BET, MOMS2.TRANP, amsq, MOMZ2.MARK, WGTSUP.WTLQ, MOMZ2.WTANG);
+    if constexpr (stages >= 2) {
+      if (WGTSUP.WTLP * WGTSUP.WTLQ != 0) quorix::kino4(q.svar, TRANSR.TRAN, amel, amsp, amsq, wt3);
+    }
+    if constexpr (stages >= 3) {
+      if (wt3 != 0) {
+        double wa1, wca1, wcb1, wa2, wca2, wcb2;
+        quorix::piatek(QXPAR2.CMSENE, q.trmx2, amel, q.emin, del, MOMS1.NPHOT, MOMS1.PIN,
+                       MOMS1.POUT, MOMS1.PHOT, MOMS1.PHSUM, MOMZ1.WTANG, WGTSUP.WTRP, wa1, wca1,
+                       wcb1);
+        quorix::piatek(QXPAR2.CMSENE, q.trmx2, amel, q.emin, del, MOMS2.NPHOT, MOMS2.PIN,
+                       MOMS2.POUT, MOMS2.PHOT, MOMS2.PHSUM, MOMZ2.WTANG, WGTSUP.WTRQ, wa2, wca2,
+                       wcb2);
+        quorix::rempho(q.emin, MOMS1.NPHOT, MOMS1.PHOT, MOMZ1.ALF, MOMZ1.BET, MOMZ1.WTANG,
+                       MOMZ1.MARK);
+        quorix::rempho(q.emin, MOMS2.NPHOT, MOMS2.PHOT, MOMZ2.ALF, MOMZ2.BET, MOMZ2.WTANG,
+                       MOMZ2.MARK);
+        double yfs = 1;
+        for (const quorix_moms* line : {&MOMS1, &MOMS2}) {
+          const double delta = quorix::bcud(line->PIN, line->POUT, line->PHSUM) * del;
+          const double big_l = std::log(line->TRANP / (amel * amel));
+          yfs *= std::exp(alpha_over_pi *
+                          (0.5 * big_l - 2.0 * (big_l - 1.0) * std::log(1.0 / delta) - 1.0));
+        }
+        benchmark::DoNotOptimize(wa1 * wa2 * wca1 * wca2 * wcb1 * wcb2 * yfs);
+        if constexpr (stages >= 4) {
+          double wtm;
+          quorix::model(1, wtm);
+          benchmark::DoNotOptimize(wtm);
+        }
+        ++weighed;
+      }
+    }
+    benchmark::DoNotOptimize(wt3);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+  if (stages >= 3)
+    state.counters["weighed_fraction"] =
+        benchmark::Counter(static_cast<double>(weighed) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_attempt<1>)->Name("BM_attempt_emission");
+BENCHMARK(BM_attempt<2>)->Name("BM_attempt_emission_kinematics");
+BENCHMARK(BM_attempt<3>)->Name("BM_attempt_emission_kinematics_formfactors");
+BENCHMARK(BM_attempt<4>)->Name("BM_attempt_emission_kinematics_formfactors_model");
+
+}  // namespace
