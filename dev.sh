@@ -2,7 +2,9 @@
 # QUORIX developer entry.
 #   ./dev.sh run    set up, build and run the package's main job
 #   ./dev.sh test   set up, build and run the whole test suite, then the same
-#                   suite once more under AddressSanitizer and UBSan
+#                   suite once more under AddressSanitizer and UBSan, then the
+#                   Java tests against the library built for i386 in the i386
+#                   virtual machine, its events compared with the 64-bit one's
 set -eu
 cd "$(dirname "$0")"
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -27,6 +29,9 @@ case "${1:-}" in
     (cd build && ctest -j "$jobs" --output-on-failure)
     build build-sanitize -DQUORIX_SANITIZE=ON -DQUORIX_BENCH=OFF
     (cd build-sanitize && ctest -j "$jobs" --output-on-failure)
+    build build-m32 -DQUORIX_M32=ON -DQUORIX_TESTS=OFF -DQUORIX_BENCH=OFF \
+      -DQUORIX_REFERENCE_LIBRARY_DIR="$PWD/build"
+    (cd build-m32 && ctest -j "$jobs" --output-on-failure)
     ;;
   *)
     echo "usage: ./dev.sh run | ./dev.sh test" >&2

@@ -16,7 +16,9 @@ inline double pho(const double (&array)[4][100], int i, int k) { return array[k 
 
 }  // namespace quorix
 
-static_assert(sizeof(quorix_momset) == 3336);
+// i386 aligns doubles inside structures to 4 bytes, so records ending in an
+// integer carry no tail padding there.
+static_assert(sizeof(quorix_momset) == (alignof(quorix_momset) == 8 ? 3336 : 3332));
 static_assert(offsetof(quorix_momset, PHO) == 128);
 static_assert(offsetof(quorix_momset, NPHO) == 3328);
 static_assert(sizeof(quorix_wgtall) == 303 * 8);
@@ -37,7 +39,8 @@ static_assert(sizeof(quorix_momz) == 1400);
 static_assert(sizeof(quorix_marpkp) == 400);
 static_assert(sizeof(quorix_wgtsup) == 64);
 static_assert(sizeof(quorix_psiphi) == 13 * 8);
-static_assert(offsetof(quorix_cmonit, NEVTOT) == 16 && sizeof(quorix_cmonit) == 40);
+static_assert(offsetof(quorix_cmonit, NEVTOT) == 16);
+static_assert(sizeof(quorix_cmonit) == (alignof(quorix_cmonit) == 8 ? 40 : 36));
 static_assert(sizeof(quorix_slate) == 160);
 // HEPEVT: the standard common block, NMXHEP = 4000, double precision.
 static_assert(offsetof(quorix_hepevt, NHEP) == 4);

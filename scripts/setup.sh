@@ -1,9 +1,12 @@
 #!/bin/sh
 # Installs the Debian packages that building and testing QUORIX needs.  Quick
-# when they are all present: apt is only called for what is missing.
+# when they are all present: apt is only called for what is missing.  The
+# i386 packages (a 32-bit virtual machine, the 32-bit libf2c and compilers)
+# serve the 32-bit build of the library and its Java tests.
 set -eu
 
-packages="g++ gcc gfortran make cmake libf2c2-dev googletest libgtest-dev libbenchmark-dev binutils"
+packages="g++ gcc gfortran make cmake libf2c2-dev googletest libgtest-dev libbenchmark-dev binutils
+openjdk-17-jdk-headless g++-multilib openjdk-17-jre-headless:i386 libf2c2-dev:i386"
 
 missing=""
 for package in $packages; do
@@ -25,6 +28,13 @@ else
   echo "setup: missing packages$missing and no root rights to install them" >&2
   exit 1
 fi
+case "$missing" in
+  *:i386*)
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+      $sudo_command dpkg --add-architecture i386
+    fi
+    ;;
+esac
 export DEBIAN_FRONTEND=noninteractive
 $sudo_command apt-get update -qq
 # shellcheck disable=SC2086

@@ -1,0 +1,277 @@
+// Java_EvtGen_nextEvent against a stand-in virtual machine that logs every
+// array operation: the element layout of the seven arrays, the order of the
+// Get/Release pairs, the length checks, and arrays the machine cannot supply.
+// The event is a hand-filled MOMSET that the uninitialized dispatcher passes
+// through unchanged (an unweighted event, WTMAIN = 1).
+#include <gtest/gtest.h>
+#include <jni.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "EvtGen.h"
+#include "records/records.h"
+
+namespace {
+
+constexpr jint int_fill = -7777;
+constexpr jdouble real_fill = -7777.25;
+const char* const names[7] = {"nhep", "isthep", "idhep", "jmohep", "jdahep", "phep", "vhep"};
+constexpr int per_entry[7] = {0, 1, 1, 2, 2, 5, 4};
+
+// One Java array of the stand-in machine.
+struct fake_array {
+  std::string name;
+  std::vector<jint> ints;
+  std::vector<jdouble> reals;
+};
+
+// The stand-in machine: a JNI function table with the operations the entry
+// point uses.  Get hands out a copy, as HotSpot does, so only a release in
+// mode 0 (or JNI_COMMIT) makes the written values reach the array.
+struct fake_vm {
+  JNINativeInterface_ table{};
+  JNIEnv env{};
+  std::vector<std::string> log;
+  std::deque<std::string> classes;
+  int outstanding = 0;     // elements handed out and not yet released
+  int fail_get = -1;       // the Get call (0-based) that returns NULL
+  bool fail_throws = true; // that failing Get leaves an OutOfMemoryError pending
+  int gets = 0;
+  bool pending = false;
+  std::string thrown;      // "class: message" of the exception raised
+
+  fake_vm();
+};
+
+fake_vm* vm = nullptr;
+
+fake_array& array_of(jarray a) { return *reinterpret_cast<fake_array*>(a); }
+
+template <class T>
+T* get_elements(std::vector<T>& values, fake_array& a, jboolean* is_copy) {
+  vm->log.push_back(std::string("get ") + a.name + (is_copy != nullptr ? "" : " (no is-copy flag)"));
+  if (vm->outstanding != 0) vm->log.push_back("get while another array is held");
+  if (vm->gets++ == vm->fail_get) {
+    if (vm->fail_throws) {
+      vm->pending = true;
+      vm->thrown = "java/lang/OutOfMemoryError: from the machine";
+    }
+    return nullptr;
+  }
+  ++vm->outstanding;
+  if (is_copy != nullptr) *is_copy = JNI_TRUE;
+  return new T[values.size() + 1]();  // one more, so that a zero-length array has a buffer
+}
+
+template <class T>
+void release_elements(std::vector<T>& values, fake_array& a, T* elements, jint mode) {
+  vm->log.push_back("release " + a.name + " mode " + std::to_string(mode));
+  --vm->outstanding;
+  if (mode == 0 || mode == JNI_COMMIT) std::copy(elements, elements + values.size(), values.begin());
+  if (mode != JNI_COMMIT) delete[] elements;
+}
+
+fake_vm::fake_vm() {
+  env.functions = &table;
+  table.GetArrayLength = [](JNIEnv*, jarray a) -> jsize {
+    fake_array& f = array_of(a);
+    vm->log.push_back("length " + f.name);
+    return static_cast<jsize>(f.ints.size() + f.reals.size());
+  };
+  table.GetIntArrayElements = [](JNIEnv*, jintArray a, jboolean* is_copy) {
+    fake_array& f = array_of(a);
+    // The copy starts as the array's current content.
+    jint* elements = get_elements(f.ints, f, is_copy);
+    if (elements != nullptr) std::copy(f.ints.begin(), f.ints.end(), elements);
+    return elements;
+  };
+  table.ReleaseIntArrayElements = [](JNIEnv*, jintArray a, jint* elements, jint mode) {
+    release_elements(array_of(a).ints, array_of(a), elements, mode);
+  };
+  table.GetDoubleArrayElements = [](JNIEnv*, jdoubleArray a, jboolean* is_copy) {
+    fake_array& f = array_of(a);
+    jdouble* elements = get_elements(f.reals, f, is_copy);
+    if (elements != nullptr) std::copy(f.reals.begin(), f.reals.end(), elements);
+    return elements;
+  };
+  table.ReleaseDoubleArrayElements = [](JNIEnv*, jdoubleArray a, jdouble* elements, jint mode) {
+    release_elements(array_of(a).reals, array_of(a), elements, mode);
+  };
+  table.FindClass = [](JNIEnv*, const char* name) {
+    vm->classes.emplace_back(name);
+    return reinterpret_cast<jclass>(&vm->classes.back());
+  };
+  table.ThrowNew = [](JNIEnv*, jclass c, const char* message) -> jint {
+    vm->log.push_back("throw");
+    vm->pending = true;
+    vm->thrown = *reinterpret_cast<std::string*>(c) + ": " + message;
+    return 0;
+  };
+  table.ExceptionCheck = [](JNIEnv*) -> jboolean { return vm->pending ? JNI_TRUE : JNI_FALSE; };
+}
+
+// The seven arrays, sized for `entries` entries (lengths[a] overrides one).
+struct arrays7 {
+  fake_array a[7];
+  bool null[7] = {};
+
+  explicit arrays7(int entries) {
+    for (int k = 0; k < 7; ++k) {
+      a[k].name = names[k];
+      const size_t length = k == 0 ? 1 : static_cast<size_t>(per_entry[k] * entries);
+      if (k < 5) a[k].ints.assign(length, int_fill);
+      else a[k].reals.assign(length, real_fill);
+    }
+  }
+  void resize(int k, size_t length) {
+    if (k < 5) a[k].ints.resize(length, int_fill);
+    else a[k].reals.resize(length, real_fill);
+  }
+  jarray ref(int k) { return null[k] ? nullptr : reinterpret_cast<jarray>(&a[k]); }
+
+  void next_event(fake_vm& machine) {
+    vm = &machine;
+    Java_EvtGen_nextEvent(&machine.env, nullptr, static_cast<jintArray>(ref(0)),
+                          static_cast<jintArray>(ref(1)), static_cast<jintArray>(ref(2)),
+                          static_cast<jintArray>(ref(3)), static_cast<jintArray>(ref(4)),
+                          static_cast<jdoubleArray>(ref(5)), static_cast<jdoubleArray>(ref(6)));
+    vm = nullptr;
+  }
+  bool all_fill(int k) const {
+    for (jint v : a[k].ints) if (v != int_fill) return false;
+    for (jdouble v : a[k].reals) if (v != real_fill) return false;
+    return true;
+  }
+};
+
+// MOMSET with P2 = (1,2,3,4), Q2 = (5,6,7,8) and photons i = 1..nphoton of
+// momentum (10i+1, 10i+2, 10i+3, 10i+4): every component is distinct.
+void set_event(int nphoton) {
+  for (int k = 0; k < 4; ++k) {
+    MOMSET.P2[k] = 1 + k;
+    MOMSET.Q2[k] = 5 + k;
+  }
+  for (int i = 1; i <= nphoton; ++i)
+    for (int k = 1; k <= 4; ++k) quorix::pho(MOMSET.PHO, i, k) = 10 * i + k;
+  MOMSET.NPHO = nphoton;
+  WGTALL.WTMAIN = 1.0;
+}
+
+std::vector<std::string> expected_copy_log() {
+  std::vector<std::string> log;
+  for (const char* name : names) log.push_back(std::string("length ") + name);
+  for (const char* name : names) {
+    log.push_back(std::string("get ") + name);
+    log.push_back(std::string("release ") + name + " mode 0");
+  }
+  return log;
+}
+
+TEST(NextEvent, CopiesEachEntryIntoItsElementsArrayByArray) {
+  set_event(2);
+  arrays7 arrays(5);  // room for 5 entries, the event has 4
+  fake_vm machine;
+  arrays.next_event(machine);
+
+  EXPECT_EQ(machine.log, expected_copy_log());
+  EXPECT_FALSE(machine.pending) << machine.thrown;
+  EXPECT_EQ(arrays.a[0].ints, (std::vector<jint>{4}));
+  const jint f = int_fill;
+  EXPECT_EQ(arrays.a[1].ints, (std::vector<jint>{1, 1, 1, 1, f}));
+  EXPECT_EQ(arrays.a[2].ints, (std::vector<jint>{11, -11, 22, 22, f}));
+  EXPECT_EQ(arrays.a[3].ints, (std::vector<jint>{0, 0, 0, 0, 0, 0, 0, 0, f, f}));
+  EXPECT_EQ(arrays.a[4].ints, (std::vector<jint>{0, 0, 0, 0, 0, 0, 0, 0, f, f}));
+  const jdouble r = real_fill;
+  EXPECT_EQ(arrays.a[5].reals,
+            (std::vector<jdouble>{1, 2, 3, 4, 0, 5, 6, 7, 8, 0, 11, 12, 13, 14, 0,
+                                  21, 22, 23, 24, 0, r, r, r, r, r}));
+  std::vector<jdouble> vertices(16, 0.0);
+  vertices.insert(vertices.end(), 4, r);
+  EXPECT_EQ(arrays.a[6].reals, vertices);
+
+  // A shorter event overwrites its own entries and leaves the longer one's
+  // third and fourth entries in place.
+  set_event(0);
+  arrays.next_event(machine);
+  EXPECT_EQ(arrays.a[0].ints, (std::vector<jint>{2}));
+  EXPECT_EQ(arrays.a[2].ints, (std::vector<jint>{11, -11, 22, 22, f}));
+  EXPECT_EQ(arrays.a[5].reals,
+            (std::vector<jdouble>{1, 2, 3, 4, 0, 5, 6, 7, 8, 0, 11, 12, 13, 14, 0,
+                                  21, 22, 23, 24, 0, r, r, r, r, r}));
+  EXPECT_EQ(HEPEVT.NEVHEP, 2);
+}
+
+// Arrays exactly the event's size are accepted; one element fewer in any of
+// them is refused before anything is written, naming the array.
+TEST(NextEvent, RefusesAnArrayShorterThanTheEventAndWritesNothing) {
+  for (int nphoton : {0, 100}) {
+    const int n = nphoton + 2;
+    for (int k = -1; k < 7; ++k) {
+      SCOPED_TRACE("photons " + std::to_string(nphoton) + ", array " + (k < 0 ? "none" : names[k]));
+      set_event(nphoton);
+      arrays7 arrays(n);
+      if (k >= 0) arrays.resize(k, (k == 0 ? 1 : per_entry[k] * n) - 1);
+      fake_vm machine;
+      arrays.next_event(machine);
+      if (k < 0) {
+        EXPECT_FALSE(machine.pending) << machine.thrown;
+        EXPECT_EQ(arrays.a[0].ints[0], n);
+        EXPECT_EQ(arrays.a[2].ints.back(), nphoton == 0 ? -11 : 22);
+        EXPECT_EQ(arrays.a[5].reals.back(), 0.0);
+        continue;
+      }
+      const int needed = k == 0 ? 1 : per_entry[k] * n;
+      EXPECT_EQ(machine.thrown, "java/lang/IllegalArgumentException: nextEvent: array " +
+                                    std::string(names[k]) + " has " + std::to_string(needed - 1) +
+                                    " elements, the event needs " + std::to_string(needed));
+      for (const std::string& entry : machine.log) EXPECT_EQ(entry.rfind("get", 0), std::string::npos);
+      for (int j = 0; j < 7; ++j) EXPECT_TRUE(arrays.all_fill(j)) << names[j];
+    }
+  }
+}
+
+TEST(NextEvent, RefusesANullArrayAndWritesNothing) {
+  for (int k = 0; k < 7; ++k) {
+    SCOPED_TRACE(names[k]);
+    set_event(0);
+    arrays7 arrays(2);
+    arrays.null[k] = true;
+    fake_vm machine;
+    arrays.next_event(machine);
+    EXPECT_EQ(machine.thrown,
+              "java/lang/NullPointerException: nextEvent: array " + std::string(names[k]) + " is null");
+    for (int j = 0; j < 7; ++j) EXPECT_TRUE(arrays.all_fill(j)) << names[j];
+  }
+}
+
+// A machine that cannot supply an array's elements: the arrays before it are
+// complete, it and the later ones untouched, no Get follows, and the caller
+// gets an exception (the machine's own, or one naming the array).
+TEST(NextEvent, StopsCleanlyAtAnArrayTheMachineCannotSupply) {
+  for (bool machine_throws : {true, false}) {
+    for (int k = 0; k < 7; ++k) {
+      SCOPED_TRACE(std::string(names[k]) + (machine_throws ? ", machine throws" : ", no exception"));
+      set_event(1);
+      arrays7 arrays(3);
+      fake_vm machine;
+      machine.fail_get = k;
+      machine.fail_throws = machine_throws;
+      arrays.next_event(machine);
+
+      std::vector<std::string> log = expected_copy_log();
+      log.resize(7 + 2 * k + 1);  // up to the failing get
+      if (!machine_throws) log.push_back("throw");
+      EXPECT_EQ(machine.log, log);
+      EXPECT_EQ(machine.outstanding, 0);
+      EXPECT_EQ(machine.thrown, machine_throws
+                                    ? "java/lang/OutOfMemoryError: from the machine"
+                                    : "java/lang/OutOfMemoryError: nextEvent: the virtual machine "
+                                      "could not supply the elements of " + std::string(names[k]));
+      for (int j = 0; j < 7; ++j) EXPECT_EQ(arrays.all_fill(j), j >= k) << names[j];
+    }
+  }
+}
+
+}  // namespace
