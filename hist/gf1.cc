@@ -26,7 +26,7 @@ int32_t fill_slot(int32_t k, int32_t id, double x, double wt) {
   slot_nent(k) += 1;
   store_word(s + 18) += 1;
   store_word(s + 19) += wt * x;
-  store_word(s + 20) += wt * x * x;
+  store_word(s + 20) += wt * (x * x);
   const double xl = store_word(s + 9);
   const double xu = store_word(s + 10);
   if (x < xl) {

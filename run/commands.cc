@@ -142,9 +142,13 @@ void quorixcommands(std::string_view line) {
     }
     const int32_t index = static_cast<int32_t>(match - keywords.begin()) + 1;
 
-    // The value follows the "="; without one it is empty.
-    const std::string_view value =
-        has_equals ? statement.substr(static_cast<size_t>(equals)) : std::string_view();
+    // The value follows the statement's "=" (beyond position 14 when the name
+    // took the first 13 characters); without one it is empty.
+    const size_t value_start =
+        has_equals ? static_cast<size_t>(equals) : statement.find('=');
+    const std::string_view value = value_start == std::string_view::npos
+                                       ? std::string_view()
+                                       : statement.substr(value_start + (has_equals ? 0 : 1));
     if (value.size() > static_cast<size_t>(value_width)) {
       refuse(name, "value longer than 10 characters: ", value);
       return;

@@ -93,8 +93,8 @@ TEST(QuorixCommands, StatementsOfOneRecord) {
       // the 13-character name, "=" at position 14
       {"EVENTSTOPRINT=5", " Set EVENTSTOPRINT to  5\n", field::eventstoprint, 5},
       // no "=" at positions 2..14: the name is the first 13 characters and
-      // the value is empty
-      {"EVENTSTOPRINTX=5", " Set EVENTSTOPRINT to  0\n", field::eventstoprint, 0},
+      // the value follows the "=" further on
+      {"EVENTSTOPRINTX=5", " Set EVENTSTOPRINT to  5\n", field::eventstoprint, 5},
       {"ENERGYXXXXXXXXXX=5", unknown + "ENERGYXXXXXXX\n", field::none, 0},
       // only the first recognized statement of a record counts
       {"ENERGY=91.187;THETAMIN=0.024", " Set ENERGY        to   91.1869965\n", field::energy,
