@@ -5,7 +5,7 @@
 # serve the 32-bit build of the library and its Java tests.
 set -eu
 
-packages="g++ gcc gfortran make cmake libf2c2-dev googletest libgtest-dev libbenchmark-dev binutils
+packages="g++ gcc gfortran make cmake libf2c2-dev googletest libgtest-dev libbenchmark-dev libhepmc3-dev binutils
 openjdk-17-jdk-headless g++-multilib openjdk-17-jre-headless:i386 libf2c2-dev:i386"
 
 missing=""

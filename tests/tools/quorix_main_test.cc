@@ -1,0 +1,415 @@
+// The quorix program, run as a child process: its options and errors, its
+// seeds, its summary and its HepMC3 files, read back with HepMC3's reader and
+// compared with the same events generated here through the library.
+#include <HepMC3/GenCrossSection.h>
+#include <HepMC3/GenEvent.h>
+#include <HepMC3/GenParticle.h>
+#include <HepMC3/GenRunInfo.h>
+#include <HepMC3/GenVertex.h>
+#include <HepMC3/ReaderAscii.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "hist/hist.h"
+#include "random/random.h"
+#include "records/records.h"
+#include "run/run.h"
+#include "tests/support/child.h"
+
+namespace {
+
+using quorix::testing::capture_stdout;
+using quorix::testing::read_file;
+
+struct program_result {
+  int status = -1;  // exit status, -1 when ended by a signal
+  std::string out, err;
+};
+
+// Runs the program with args in the working directory; its standard output
+// and error go to files, so stderr is not a terminal.
+program_result run_program(const std::vector<std::string>& args) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int out = ::open("program.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open("program.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    std::vector<char*> argv{const_cast<char*>(QUORIX_PROGRAM)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(QUORIX_PROGRAM, argv.data());
+    _exit(127);
+  }
+  int wait_status = 0;
+  waitpid(pid, &wait_status, 0);
+  program_result r;
+  r.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  r.out = read_file("program.out");
+  r.err = read_file("program.err");
+  return r;
+}
+
+void write_text(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+// The built-in settings of the program as a command file.
+const char* const built_in_file =
+    "ENERGY=91.187\nTHETAMIN=0.024\nTHETAMAX=0.058\nIRCUT=0.001\nEVENTSTOPRINT=0\n";
+
+std::vector<HepMC3::GenEvent> read_events(const std::string& path,
+                                          std::shared_ptr<HepMC3::GenRunInfo>* run = nullptr) {
+  HepMC3::ReaderAscii reader(path);
+  std::vector<HepMC3::GenEvent> events;
+  while (true) {
+    HepMC3::GenEvent event;
+    reader.read_event(event);
+    if (reader.failed()) break;
+    events.push_back(event);
+  }
+  if (run != nullptr) *run = reader.run_info();
+  return events;
+}
+
+// One event of MOMSET, kept for comparison.
+struct event_copy {
+  double p1[4], q1[4], p2[4], q2[4];
+  std::vector<std::array<double, 4>> photons;
+  double weight;
+  double removed[4];  // photons removed by the generator (GeV)
+};
+event_copy copy_momset() {
+  event_copy e;
+  for (int k = 0; k < 4; ++k) {
+    e.p1[k] = MOMSET.P1[k];
+    e.q1[k] = MOMSET.Q1[k];
+    e.p2[k] = MOMSET.P2[k];
+    e.q2[k] = MOMSET.Q2[k];
+  }
+  for (int i = 1; i <= MOMSET.NPHO; ++i)
+    e.photons.push_back({quorix::pho(MOMSET.PHO, i, 1), quorix::pho(MOMSET.PHO, i, 2),
+                         quorix::pho(MOMSET.PHO, i, 3), quorix::pho(MOMSET.PHO, i, 4)});
+  e.weight = WGTALL.WTMAIN;
+  // PHSUM of each line still counts the photons removed below the removal
+  // energy: what they carried is missing from the final state.
+  for (int k = 0; k < 4; ++k) {
+    e.removed[k] = MOMS1.PHSUM[k] + MOMS2.PHSUM[k];
+    for (const auto& photon : e.photons) e.removed[k] -= photon[static_cast<size_t>(k)];
+  }
+  return e;
+}
+
+void expect_momentum(const HepMC3::ConstGenParticlePtr& particle, const double* p, int pdg,
+                     int status) {
+  EXPECT_EQ(particle->pid(), pdg);
+  EXPECT_EQ(particle->status(), status);
+  const HepMC3::FourVector& m = particle->momentum();
+  EXPECT_EQ(m.px(), p[0]);
+  EXPECT_EQ(m.py(), p[1]);
+  EXPECT_EQ(m.pz(), p[2]);
+  EXPECT_EQ(m.e(), p[3]);
+}
+
+// Every particle of the file event equals the kept event to the last bit;
+// beams in, final state out of the event's one vertex; four-momentum kept
+// once the soft photons the generator removed are counted.
+// An attempt whose final state was cleared holds its two beams only.
+void expect_same_event(const HepMC3::GenEvent& read, const event_copy& made) {
+  const bool has_final_state = made.p2[3] != 0 || made.q2[3] != 0;
+  const auto& particles = read.particles();
+  ASSERT_EQ(particles.size(), has_final_state ? 4 + made.photons.size() : 2u);
+  expect_momentum(particles[0], made.p1, 11, 4);
+  expect_momentum(particles[1], made.q1, -11, 4);
+  if (!has_final_state) {
+    EXPECT_TRUE(read.vertices().empty());
+    return;
+  }
+  ASSERT_EQ(read.vertices().size(), 1u);
+  const auto vertex = read.vertices()[0];
+  EXPECT_EQ(particles[0]->end_vertex(), vertex);
+  EXPECT_EQ(particles[1]->end_vertex(), vertex);
+  expect_momentum(particles[2], made.p2, 11, 1);
+  expect_momentum(particles[3], made.q2, -11, 1);
+  for (size_t i = 0; i < made.photons.size(); ++i)
+    expect_momentum(particles[4 + i], made.photons[i].data(), 22, 1);
+  HepMC3::FourVector balance;
+  for (size_t i = 2; i < particles.size(); ++i) {
+    EXPECT_EQ(particles[i]->production_vertex(), vertex);
+    balance += particles[i]->momentum();
+  }
+  balance += HepMC3::FourVector(made.removed[0], made.removed[1], made.removed[2], made.removed[3]);
+  balance -= particles[0]->momentum();
+  balance -= particles[1]->momentum();
+  for (double component : {balance.px(), balance.py(), balance.pz(), balance.e()})
+    EXPECT_NEAR(component, 0.0, 1e-9);
+}
+
+std::string format(const char* layout, double a, double b = 0) {
+  char text[200];
+  std::snprintf(text, sizeof text, layout, a, b);
+  return text;
+}
+
+std::string run_attribute(const std::shared_ptr<HepMC3::GenRunInfo>& run, const char* name) {
+  return run->attribute_as_string(name);
+}
+
+// ------------------------------------------------------------------ errors
+
+struct error_case {
+  std::vector<std::string> args;
+  std::string message;  // the whole line on standard error
+};
+
+TEST(QuorixProgram, ErrorsGiveOneLineAndNonZeroExit) {
+  mkdir("folder", 0755);
+  const std::vector<error_case> cases = {
+      {{"--bogus"}, "quorix: unknown option --bogus (see quorix --help)"},
+      {{"stray"}, "quorix: unexpected argument stray (see quorix --help)"},
+      {{"--events"}, "quorix: --events needs a value"},
+      {{"--events", "12x"}, "quorix: --events: not a whole number: '12x'"},
+      {{"--events=1e3"}, "quorix: --events: not a whole number: '1e3'"},
+      {{"--events", "0"}, "quorix: --events must be between 1 and 2147483647"},
+      {{"--events", "2147483648"}, "quorix: --events must be between 1 and 2147483647"},
+      {{"--seed", "-1"}, "quorix: --seed must be between 0 and 942438977"},
+      {{"--seed", "942438978"}, "quorix: --seed must be between 0 and 942438977"},
+      {{"--report="}, "quorix: --report needs a file name"},
+      {{"--report", "x", "--hepmc", "x"}, "quorix: --report and --hepmc name the same file"},
+      {{"--cmd", "missing.cmd"},
+       "quorix: cannot read the command file missing.cmd: No such file or directory"},
+      {{"--cmd", "folder"}, "quorix: cannot read the command file folder: Is a directory"},
+      {{"--report", "nowhere/report.txt"},
+       "quorix: cannot write the report file nowhere/report.txt: No such file or directory"},
+      {{"--report", std::string(256, 'r')},
+       "quorix: the name of the report file is longer than 255 characters"},
+      {{"--hepmc", "nowhere/events.hepmc"},
+       "quorix: cannot write the event file nowhere/events.hepmc: No such file or directory"},
+  };
+  for (const error_case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const program_result r = run_program(c.args);
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.status, -1);
+    EXPECT_EQ(r.err, c.message + "\n");
+    EXPECT_EQ(r.out, "");  // nothing ran
+  }
+  // A quorix.cmd that cannot be read is an error, not a reason to fall back
+  // to the built-in settings.
+  mkdir("quorix.cmd", 0755);
+  const program_result r = run_program({});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "quorix: cannot read the command file quorix.cmd: Is a directory\n");
+  EXPECT_FALSE(exists("fort.16"));
+}
+
+TEST(QuorixProgram, HelpPrintsUsage) {
+  const program_result r = run_program({"--events", "5", "--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("usage: quorix [--cmd FILE] [--events N]", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("--hepmc FILE"), std::string::npos);
+  EXPECT_EQ(r.err, "");
+  EXPECT_FALSE(exists("fort.16"));
+}
+
+// ------------------------------------------------------ events and results
+
+// Without a command file and without --seed the program's events are those
+// of the host path (initialize, nextevent) with the same settings: the file
+// holds them to the last bit, with the running cross-section.
+TEST(QuorixProgram, EventFileHoldsTheHostPathEvents) {
+  constexpr int events = 1000;
+  const program_result r = run_program({"--events", "1000", "--hepmc", "events.hepmc"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");  // no progress line when standard error is a file
+  EXPECT_NE(r.out.find(" quorix: no quorix.cmd here, using the built-in settings:\n"
+                       " Set ENERGY        to "),
+            std::string::npos)
+      << r.out;
+  const std::string report = read_file("fort.16");
+  for (const char* window : {"WINDOW A", "WINDOW B", "WINDOW C"})
+    EXPECT_NE(report.find(window), std::string::npos) << window;
+
+  std::shared_ptr<HepMC3::GenRunInfo> run;
+  const std::vector<HepMC3::GenEvent> read = read_events("events.hepmc", &run);
+  ASSERT_EQ(read.size(), size_t{events});
+  ASSERT_TRUE(run);
+  ASSERT_EQ(run->tools().size(), 1u);
+  EXPECT_EQ(run->tools()[0].name, "QUORIX");
+  EXPECT_EQ(run->weight_names(), std::vector<std::string>{"WTMAIN"});
+  EXPECT_EQ(run_attribute(run, "seed"), "54217137");
+  EXPECT_EQ(run_attribute(run, "KeyOpt"), "3001");
+  EXPECT_EQ(run_attribute(run, "KeyRad"), "1022");
+  EXPECT_EQ(static_cast<float>(std::stod(run_attribute(run, "ENERGY"))), 91.187f);
+
+  // The same events through the host path; gtest's messages go to standard
+  // output, so the comparison runs after the capture.
+  write_text("quorix.cmd", built_in_file);
+  double xpar[100] = {};
+  int32_t npar[100] = {};
+  std::vector<event_copy> made;
+  capture_stdout([&] {
+    quorix::initialize();
+    for (int n = 1; n <= events; ++n) {
+      quorix::nextevent();
+      made.push_back(copy_momset());
+    }
+    quorix::quorix(1, xpar, npar);
+  });
+  for (int n = 1; n <= events; ++n) {
+    SCOPED_TRACE(n);
+    const HepMC3::GenEvent& e = read[static_cast<size_t>(n - 1)];
+    EXPECT_EQ(e.event_number(), n);
+    EXPECT_EQ(e.momentum_unit(), HepMC3::Units::GEV);
+    EXPECT_EQ(e.length_unit(), HepMC3::Units::MM);
+    ASSERT_EQ(e.weights().size(), 1u);
+    EXPECT_EQ(e.weight(), 1.0);
+    expect_same_event(e, made[static_cast<size_t>(n - 1)]);
+    ASSERT_TRUE(e.cross_section());
+  }
+  // The cross-section of the last event is the final one (written with nine
+  // digits).
+  const auto last = read.back().cross_section();
+  EXPECT_NEAR(last->xsec(), 1000 * xpar[9], 1e-8 * 1000 * xpar[9]);
+  EXPECT_NEAR(last->xsec_err(), 1000 * xpar[9] * xpar[10], 1e-8 * 1000 * xpar[9] * xpar[10]);
+  EXPECT_EQ(last->get_accepted_events(), events);
+  EXPECT_EQ(last->get_attempted_events(), CMONIT.NEVTOT);
+
+  // The summary, from the same run.
+  for (const std::string& line :
+       {format("   cross-section     %.10g +- %.4g nb\n", xpar[9], xpar[9] * xpar[10]),
+        std::string("   events            1000\n"),
+        "   attempts          " + std::to_string(CMONIT.NEVTOT) + "\n",
+        std::string("   sum of weights    1000\n"), std::string("   sum of weights^2  1000\n"),
+        std::string("   seed              54217137 (default)\n"),
+        std::string("   reports           fort.16\n"),
+        std::string("   events file       events.hepmc\n")})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+}
+
+// --seed N seeds marran with N: the same seed gives the same file, another
+// seed other events, and the events are those of marini(N, 0, 0) before the
+// host path.
+TEST(QuorixProgram, SeedSelectsTheStream) {
+  ASSERT_EQ(run_program({"--events", "20", "--seed", "12345", "--hepmc", "a.hepmc"}).status, 0);
+  ASSERT_EQ(run_program({"--events", "20", "--seed", "12345", "--hepmc", "b.hepmc"}).status, 0);
+  const program_result other =
+      run_program({"--events", "20", "--seed", "12346", "--hepmc", "c.hepmc"});
+  ASSERT_EQ(other.status, 0);
+  EXPECT_NE(other.out.find("   seed              12346 (--seed)\n"), std::string::npos);
+
+  EXPECT_EQ(read_file("a.hepmc"), read_file("b.hepmc"));
+  const auto a = read_events("a.hepmc");
+  const auto c = read_events("c.hepmc");
+  ASSERT_EQ(a.size(), 20u);
+  ASSERT_EQ(c.size(), 20u);
+  int differing = 0;
+  for (size_t i = 0; i < a.size(); ++i)
+    differing += a[i].particles()[2]->momentum().e() != c[i].particles()[2]->momentum().e();
+  EXPECT_GE(differing, 15);
+
+  write_text("quorix.cmd", built_in_file);
+  std::vector<event_copy> made;
+  capture_stdout([&] {
+    quorix::marini(12345, 0, 0);
+    quorix::initialize();
+    for (size_t i = 0; i < a.size(); ++i) {
+      quorix::nextevent();
+      made.push_back(copy_momset());
+    }
+  });
+  for (size_t i = 0; i < a.size(); ++i) {
+    SCOPED_TRACE(i);
+    expect_same_event(a[i], made[i]);
+  }
+}
+
+// Weighted events carry WTMAIN; attempts whose final state the dispatcher
+// cleared keep only their beams.  Compared with a direct caller of the
+// dispatcher using the same settings.
+TEST(QuorixProgram, WeightedEventsCarryTheirWeights) {
+  constexpr int events = 400;
+  const program_result r =
+      run_program({"--weighted", "--events=400", "--hepmc=w.hepmc", "--report=w.txt"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(exists("fort.16"));
+  EXPECT_NE(read_file("w.txt").find("WINDOW C"), std::string::npos);
+  std::shared_ptr<HepMC3::GenRunInfo> run;
+  const auto read = read_events("w.hepmc", &run);
+  ASSERT_EQ(read.size(), size_t{events});
+  EXPECT_EQ(run_attribute(run, "KeyOpt"), "3011");
+
+  std::vector<event_copy> made;
+  capture_stdout([&] {
+    quorix::glimit(50000);
+    for (const char* command : {"ENERGY=91.187", "THETAMIN=0.024", "THETAMAX=0.058", "IRCUT=0.001"})
+      quorix::quorixcommands(command);
+    const double e = EVENTCONTROL.ENERGY;
+    double xpar[100] = {e, (1.0 - std::cos(0.7 * EVENTCONTROL.THETAMIN)) * (e * e) / 2.0,
+                        (1.0 - std::cos(2.0 * EVENTCONTROL.THETAMAX)) * (e * e) / 2.0,
+                        EVENTCONTROL.IRCUT};
+    int32_t npar[100] = {3011, 1022};
+    quorix::quorix(-1, xpar, npar);
+    for (int n = 1; n <= events; ++n) {
+      quorix::quorix(0, xpar, npar);
+      made.push_back(copy_momset());
+    }
+  });
+  double sum = 0, sum2 = 0;
+  int cleared = 0, not_one = 0;
+  for (int n = 1; n <= events; ++n) {
+    SCOPED_TRACE(n);
+    const event_copy& m = made[static_cast<size_t>(n - 1)];
+    const HepMC3::GenEvent& e = read[static_cast<size_t>(n - 1)];
+    EXPECT_EQ(e.weight(), m.weight);
+    expect_same_event(e, m);
+    sum += m.weight;
+    sum2 += m.weight * m.weight;
+    cleared += m.p2[3] == 0;
+    not_one += m.weight != 1;
+  }
+  EXPECT_GT(cleared, 0);
+  EXPECT_GT(not_one, events / 2);
+  char line[100];
+  std::snprintf(line, sizeof line, "   sum of weights    %.17g\n", sum);
+  EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+  std::snprintf(line, sizeof line, "   sum of weights^2  %.17g\n", sum2);
+  EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+}
+
+// quorix.cmd of the working directory is used when present, --cmd names
+// another file; records holding a "/" are comments, as for the host.
+TEST(QuorixProgram, CommandFileSetsTheRun) {
+  write_text("quorix.cmd", "ENERGY=50\nTHETAMIN=0.024\nTHETAMAX=0.058\nIRCUT=0.001\n");
+  write_text("other.cmd",
+             "energy = 20.5 ; thetamin=0.5\nTHETAMIN=0.03\nTHETAMAX=0.06\n"
+             "THETAMAX=0.9 / not read\nIRCUT=0.002\n");
+  const struct {
+    std::vector<std::string> args;
+    float energy, theta_max;
+  } cases[] = {{{"--events", "5", "--hepmc", "e.hepmc"}, 50.0f, 0.058f},
+               {{"--events", "5", "--hepmc", "e.hepmc", "--cmd", "other.cmd"}, 20.5f, 0.06f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.energy);
+    const program_result r = run_program(c.args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::shared_ptr<HepMC3::GenRunInfo> run;
+    const auto read = read_events("e.hepmc", &run);
+    ASSERT_EQ(read.size(), 5u);
+    EXPECT_EQ(static_cast<float>(std::stod(run_attribute(run, "ENERGY"))), c.energy);
+    EXPECT_EQ(static_cast<float>(std::stod(run_attribute(run, "THETAMAX"))), c.theta_max);
+    EXPECT_NEAR(read[0].particles()[0]->momentum().e(), c.energy / 2.0, 1e-6);
+  }
+}
+
+}  // namespace
