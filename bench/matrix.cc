@@ -3,26 +3,11 @@
 // the first-order family (KeyRad 1012), with a count of heap allocations.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 
+#include "bench/heap_count.h"
 #include "matrix/matrix.h"
 #include "tests/matrix/events.h"
-
-namespace {
-std::atomic<int64_t> allocations{0};
-}  // namespace
-
-// Every allocation of the program is counted, so the loop's share shows.
-__attribute__((noinline)) void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -36,12 +21,12 @@ void run_model(benchmark::State& state, int32_t key_rad) {
   }
   double wt = 0.0;
   quorix::model(1, wt);  // first calls: repi's one-time check
-  const int64_t before = allocations.load();
+  const int64_t before = heap_allocations.load();
   for (auto _ : state) {
     quorix::model(1, wt);
     benchmark::DoNotOptimize(wt);
   }
-  state.counters["heap_allocations"] = static_cast<double>(allocations.load() - before);
+  state.counters["heap_allocations"] = static_cast<double>(heap_allocations.load() - before);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 

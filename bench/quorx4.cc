@@ -9,20 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/heap_count.h"
 #include "hist/hist.h"
 #include "matrix/matrix.h"
 #include "multiphoton/multiphoton.h"
 #include "random/random.h"
 #include "records/records.h"
 
-// Every heap allocation of the program goes through malloc (operator new
-// included); this one counts them and hands over to the C library's.
-extern "C" void* __libc_malloc(std::size_t size);
-std::atomic<long> heap_allocations{0};
-extern "C" void* malloc(std::size_t size) {
-  heap_allocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_malloc(size);
-}
 
 namespace {
 

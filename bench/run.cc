@@ -1,33 +1,15 @@
 // Speed of the run control's per-event path: HEPEVT from MOMSET for events
 // without photons and with the most photons, nextevent around the
-// dispatcher, and whole unweighted events with the host's settings.  The counter "allocations" counts
-// operator new calls inside the timed loop (expected 0 for the event path).
+// dispatcher, and whole unweighted events with the host's settings.  The
+// counter "heap_allocations" counts heap allocations inside the timed loop
+// (expected 0 for the event path).
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 
+#include "bench/heap_count.h"
 #include "run/run.h"
-
-namespace {
-long allocations = 0;
-}  // namespace
-
-// Counting replacement of the global allocation functions; new and delete
-// pair with malloc and free here, which GCC cannot see across the overrides.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -39,12 +21,12 @@ void fill_photons(int32_t n) {
 
 void BM_qxepc(benchmark::State& state) {
   fill_photons(static_cast<int32_t>(state.range(0)));
-  const long before = allocations;
+  const long before = heap_allocations;
   for (auto _ : state) {
     quorix::qxepc();
     benchmark::DoNotOptimize(HEPEVT.NHEP);
   }
-  state.counters["allocations"] = static_cast<double>(allocations - before);
+  state.counters["heap_allocations"] = static_cast<double>(heap_allocations - before);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_qxepc)->Arg(0)->Arg(100);
@@ -53,12 +35,12 @@ BENCHMARK(BM_qxepc)->Arg(0)->Arg(100);
 // that run control adds around the generator (cleaning, counting, HEPEVT).
 void BM_nextevent_around_generator(benchmark::State& state) {
   EVENTCONTROL.EVENTSTOPRINT = 0;
-  const long before = allocations;
+  const long before = heap_allocations;
   for (auto _ : state) {
     quorix::nextevent();
     benchmark::DoNotOptimize(HEPEVT.NHEP);
   }
-  state.counters["allocations"] = static_cast<double>(allocations - before);
+  state.counters["heap_allocations"] = static_cast<double>(heap_allocations - before);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_nextevent_around_generator);
@@ -77,12 +59,12 @@ void BM_nextevent_host(benchmark::State& state) {
     std::fclose(f);
     quorix::initialize();
   }
-  const long before = allocations;
+  const long before = heap_allocations;
   for (auto _ : state) {
     quorix::nextevent();
     benchmark::DoNotOptimize(HEPEVT.NHEP);
   }
-  state.counters["allocations"] = static_cast<double>(allocations - before);
+  state.counters["heap_allocations"] = static_cast<double>(heap_allocations - before);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_nextevent_host);
