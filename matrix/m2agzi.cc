@@ -15,9 +15,9 @@ namespace quorix {
 namespace {
 
 using matrix_kinematics::dot;
-using matrix_kinematics::momz_capacity;
 using matrix_kinematics::sdot;
 using matrix_kinematics::tdot;
+using matrix_kinematics::usable_photons;
 
 constexpr double alpha_over_pi = 0.002322818772228026;  // alpha = 1/137.03604
 constexpr double two_alpha_over_pi = 0.004645637544456052;
@@ -30,15 +30,6 @@ constexpr double peak_distance = 1e-10;
 // Mixing value of the coupling-product terms of the fixed-order form.
 constexpr float fixed_order_sinw2 = 0.2273f;
 
-// Photons of a line that the loops may read: NPHOT beyond the MOMZ tables
-// would read past them, so it is cut there with a warning.
-int32_t photons_in_table(int32_t nphot) {
-  if (nphot > momz_capacity) {
-    io::write_list(INOUT.NOUT, " +++++ M2AGZI: NPHOT beyond 50, photons used=", momz_capacity);
-    return momz_capacity;
-  }
-  return nphot;
-}
 
 // Invariants of one photon k of a line with incoming p and outgoing q.  The
 // products with the line's own fermions come from the Sudakov variables
@@ -148,7 +139,8 @@ void m2agzi(int32_t /*mode*/) {
   const double es = 2.0 * gv * ga * mz * gams * (u2 - up2) * s;
   const double esp = 2.0 * gv * ga * mz * gamsp * (u2 - up2) * s;
   double b1 = 0.0, b1v = 0.0, b2 = 0.0, b2v = 0.0;
-  const int32_t used1 = photons_in_table(n1), used2 = photons_in_table(n2);
+  const int32_t used1 = usable_photons(n1, " +++++ M2AGZI: NPHOT OF MOMS1 ABOVE 50:");
+  const int32_t used2 = usable_photons(n2, " +++++ M2AGZI: NPHOT OF MOMS2 ABOVE 50:");
   for (int j = 0; j < used1; ++j) {
     const photon_products r = products(MOMZ1, MOMS1, j, delta1, qt1, q1);
     double k[4];

@@ -13,21 +13,12 @@ namespace quorix {
 namespace {
 
 using matrix_kinematics::dot;
-using matrix_kinematics::momz_capacity;
 using matrix_kinematics::sdot;
 using matrix_kinematics::tdot;
+using matrix_kinematics::usable_photons;
 
 constexpr double two_alpha_over_pi = 0.004645637544456052;  // alpha = 1/137.03604
 
-// Photons of a line that the loops may read: NPHOT beyond the MOMZ tables
-// would read past them, so it is cut there with a warning.
-int32_t photons_in_table(int32_t nphot) {
-  if (nphot > momz_capacity) {
-    io::write_list(INOUT.NOUT, " +++++ MODEL1: NPHOT beyond 50, photons used=", momz_capacity);
-    return momz_capacity;
-  }
-  return nphot;
-}
 
 // beta-bar-1 terms of the photons of one line; returns their exact sum and
 // adds the leading-log terms to leading_log, which runs over both lines.
@@ -119,9 +110,9 @@ void model1(int32_t /*mode*/) {
   const double beta0l = x0l / crude;
 
   double b1l = 0.0;
-  const double b1e = beta1_line(MOMZ1, photons_in_table(n1), p1, q1, qt1, t2, m2, s, TRANSR.TRAN,
+  const double b1e = beta1_line(MOMZ1, usable_photons(n1, " +++++ MODEL1: NPHOT OF MOMS1 ABOVE 50:"), p1, q1, qt1, t2, m2, s, TRANSR.TRAN,
                                 numerator, x0, x0l, crude, b1l);
-  const double b1p = beta1_line(MOMZ2, photons_in_table(n2), p2, q2, qt2, t1, m2, s, TRANSR.TRAN,
+  const double b1p = beta1_line(MOMZ2, usable_photons(n2, " +++++ MODEL1: NPHOT OF MOMS2 ABOVE 50:"), p2, q2, qt2, t1, m2, s, TRANSR.TRAN,
                                 numerator, x0, x0l, crude, b1l);
 
   double* wt = WGTALL.WTVEC;

@@ -15,6 +15,7 @@ namespace quorix {
 namespace {
 
 using matrix_kinematics::chi;
+using matrix_kinematics::usable_photons;
 using matrix_kinematics::xdels;
 
 constexpr double two_alpha_over_pi = 0.004645637544456052;        // 2 alpha/pi
@@ -24,8 +25,6 @@ constexpr double three_alpha_over_two_pi = 0.003484228158342039;  // 1.5 alpha/p
 
 // Entries of the per-photon tables; a line carries at most 19 photons.
 constexpr int photon_table_size = 100;
-// ALF and BET of MOMZ1/MOMZ2 hold 50 photons.
-constexpr int momz_size = 50;
 
 // Named quantities and per-photon tables; they persist between calls, but
 // every value is set before it is read within one call.
@@ -148,13 +147,6 @@ double fixed_pair(const pair_variables& p, line l) {
   return (chi(p.v1st) * hs2 + chi(p.v1) * hs2st) / 2.0;
 }
 
-// Number of photons of a line that the MOMZ tables can describe.  NPHOT is an
-// exported record field: a count beyond the tables is cut to them with a warning.
-int32_t usable_photons(int32_t nphot, const char* message) {
-  if (nphot <= momz_size) return nphot;
-  io::write_list(6, message, nphot);
-  return momz_size;
-}
 
 }  // namespace
 

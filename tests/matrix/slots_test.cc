@@ -130,7 +130,7 @@ TEST(Slots, GeneratedEvents) {
 }
 
 // NPHOT beyond the 50 rows of ALF and BET: the loops stop at row 50 with a
-// warning on NOUT, and still only the table's slots are written.
+// warning on unit 6, and still only the table's slots are written.
 TEST(Slots, PhotonCountBeyondTables) {
   auto child = quorix::testing::run_in_child([] {
     build(1012, configurations[2]);
@@ -147,8 +147,8 @@ TEST(Slots, PhotonCountBeyondTables) {
   });
   EXPECT_TRUE(child.returned);
   EXPECT_EQ(child.output,
-            "  +++++ MODEL1: NPHOT beyond 50, photons used= 50\n"
-            "  +++++ M2AGZI: NPHOT beyond 50, photons used= 50\n"
+            "  +++++ MODEL1: NPHOT OF MOMS1 ABOVE 50: 99\n"
+            "  +++++ M2AGZI: NPHOT OF MOMS1 ABOVE 50: 99\n"
             " done\n");
 }
 
