@@ -1,6 +1,7 @@
 // The quorix program: runs the multiphoton generator QUORX4 as a direct
 // caller of the dispatcher (command file -> XPAR/NPAR, quorix(-1), N events
 // with quorix(0), the report windows with quorix(2)) and prints the result.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -60,6 +61,8 @@ constexpr int64_t largest_seed = 942438977;
 
 // libf2c copies a file name into a buffer of 256 characters.
 constexpr size_t longest_report_name = 255;
+// A command file is a few lines; anything past this is not one.
+constexpr size_t largest_command_file = 1 << 20;
 
 constexpr double progress_interval = 0.5;  // seconds between progress lines
 
@@ -163,28 +166,67 @@ options parse_options(int argc, char** argv) {
   return o;
 }
 
-// The records of a command file, each cut at the record width.
+// The records of a command file, each cut at the record width; a file
+// larger than any command file (a device, say) is refused.
 std::vector<std::string> read_command_file(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "r");
   if (file == nullptr)
     fail(file_error, "cannot read the command file " + path + ": " + std::strerror(errno));
   std::vector<std::string> records;
-  char* line = nullptr;
-  size_t capacity = 0;
-  ssize_t length;
+  std::string record;
+  size_t bytes = 0;
+  bool failed = false;
   errno = 0;
-  while ((length = getline(&line, &capacity, file)) >= 0) {
-    std::string_view record(line, static_cast<size_t>(length));
-    if (record.ends_with('\n')) record.remove_suffix(1);
-    records.emplace_back(record.substr(0, command_record_width));
+  for (int c; (c = std::getc(file)) != EOF;) {
+    if (++bytes > largest_command_file) {
+      std::fclose(file);
+      fail(file_error, "the command file " + path + " is larger than 1 MB");
+    }
+    if (c == '\n') {
+      records.push_back(record);
+      record.clear();
+    } else if (record.size() < command_record_width) {
+      record.push_back(static_cast<char>(c));
+    }
   }
+  if (!record.empty()) records.push_back(record);
   const int error = errno;
-  const bool failed = std::ferror(file) != 0;
-  std::free(line);
+  failed = std::ferror(file) != 0;
   std::fclose(file);
   if (failed)
     fail(file_error, "cannot read the command file " + path + ": " + std::strerror(error));
   return records;
+}
+
+// The generator needs a positive energy, angles 0 < THETAMIN < THETAMAX and
+// an infrared cut inside (0, 1); with anything else it would find no event
+// or stop, so such settings are refused before it starts.
+void check_settings(const std::string& source) {
+  const quorix_eventcontrol& c = EVENTCONTROL;
+  if (c.ENERGY > 0 && c.THETAMIN > 0 && c.THETAMIN < c.THETAMAX && c.IRCUT > 0 && c.IRCUT < 1)
+    return;
+  char values[200];
+  std::snprintf(values, sizeof values, "ENERGY=%g THETAMIN=%g THETAMAX=%g IRCUT=%g", c.ENERGY,
+                c.THETAMIN, c.THETAMAX, c.IRCUT);
+  quorix::io::flush();
+  fail(file_error, source + " gives no usable settings (" + values +
+                       "; needed: ENERGY > 0, 0 < THETAMIN < THETAMAX, 0 < IRCUT < 1)");
+}
+
+// Device and inode of a file, to tell two names of one file apart from two
+// files; exists is false for a file that is not there (yet).
+struct file_identity {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+file_identity identify(const std::string& path) {
+  struct stat status;
+  if (path.empty() || ::stat(path.c_str(), &status) != 0) return {};
+  return {true, status.st_dev, status.st_ino};
+}
+bool same_file(const file_identity& a, const file_identity& b) {
+  return a.exists && b.exists && a.device == b.device && a.inode == b.inode;
 }
 
 // Every record without a "/" in its non-blank part is a command, as in
@@ -240,25 +282,35 @@ int main(int argc, char** argv) {
   std::vector<std::string> records;
   if (!command_file.empty()) records = read_command_file(command_file);
 
-  if (!o.report_file.empty()) {
-    if (o.report_file.size() > longest_report_name)
-      fail(file_error, "the name of the report file is longer than 255 characters");
-    // Tried with the C library first: its reason makes the message, and a
-    // failed open of libf2c would leave its copy of the name behind.
-    std::FILE* report = std::fopen(o.report_file.c_str(), "w");
-    if (report == nullptr)
-      fail(file_error,
-           "cannot write the report file " + o.report_file + ": " + std::strerror(errno));
-    std::fclose(report);
-    if (quorix::io::open(report_unit, o.report_file) != 0)
-      fail(file_error, "cannot write the report file " + o.report_file);
-  }
+  // The outputs: none may be the command file or the other output.
+  const file_identity command_identity = identify(command_file);
+  const std::string report_file = o.report_file.empty() ? "fort.16" : o.report_file;
+  if (report_file.size() > longest_report_name)
+    fail(file_error, "the name of the report file is longer than 255 characters");
+  if (same_file(identify(report_file), command_identity))
+    fail(file_error, "the report file " + report_file + " is the command file");
+  // Tried with the C library first: its reason makes the message, and a
+  // failed open of libf2c would leave its copy of the name behind.
+  std::FILE* report = std::fopen(report_file.c_str(), "w");
+  if (report == nullptr)
+    fail(file_error, "cannot write the report file " + report_file + ": " + std::strerror(errno));
+  std::fclose(report);
+  if (quorix::io::open(report_unit, report_file) != 0)
+    fail(file_error, "cannot write the report file " + report_file);
   hepmc_output events_file;
   const bool write_events = !o.hepmc_file.empty();
-  if (write_events && !events_file.open(o.hepmc_file))
-    fail(file_error, "cannot write the event file " + o.hepmc_file + ": " + std::strerror(errno));
+  if (write_events) {
+    const file_identity events_identity = identify(o.hepmc_file);
+    if (same_file(events_identity, command_identity))
+      fail(file_error, "the event file " + o.hepmc_file + " is the command file");
+    if (same_file(events_identity, identify(report_file)))
+      fail(usage_error, "--report and --hepmc name the same file");
+    if (!events_file.open(o.hepmc_file))
+      fail(file_error,
+           "cannot write the event file " + o.hepmc_file + ": " + std::strerror(errno));
+  }
 
-  quorix::glimit(store_capacity);
+  // The settings, as run control reads them, printed as they are set.
   if (command_file.empty()) {
     std::printf(" quorix: no %s here, using the built-in settings:\n", default_command_file);
     for (const char* command : built_in_commands) quorix::quorixcommands(command);
@@ -266,6 +318,9 @@ int main(int argc, char** argv) {
     std::printf(" quorix: reading %s\n", command_file.c_str());
     apply_commands(records);
   }
+  check_settings(command_file.empty() ? "the built-in settings" : command_file);
+
+  quorix::glimit(store_capacity);
 
   double xpar[100] = {};
   int32_t npar[100] = {};
@@ -339,8 +394,7 @@ int main(int argc, char** argv) {
   std::printf("   seed              %d (%s)\n", o.seed, o.seed_given ? "--seed" : "default");
   std::printf("   command file      %s\n",
               command_file.empty() ? "none, built-in settings" : command_file.c_str());
-  std::printf("   reports           %s\n",
-              o.report_file.empty() ? "fort.16" : o.report_file.c_str());
+  std::printf("   reports           %s\n", report_file.c_str());
   std::printf("   events file       %s\n",
               write_events ? o.hepmc_file.c_str() : "none (--hepmc FILE writes one)");
   std::fflush(stdout);

@@ -207,10 +207,64 @@ TEST(QuorixProgram, ErrorsGiveOneLineAndNonZeroExit) {
   // A quorix.cmd that cannot be read is an error, not a reason to fall back
   // to the built-in settings.
   mkdir("quorix.cmd", 0755);
+  unlink("fort.16");
   const program_result r = run_program({});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "quorix: cannot read the command file quorix.cmd: Is a directory\n");
   EXPECT_FALSE(exists("fort.16"));
+}
+
+// Settings with which the generator would find no event (or stop) are
+// refused after they are read and printed, before any event is generated;
+// outputs that are the command file or each other are refused before
+// anything is written.
+TEST(QuorixProgram, UnusableSettingsAndCollidingOutputsAreRefused) {
+  struct settings_case {
+    std::string file_text;
+    std::string message;
+  };
+  const std::string needed = "; needed: ENERGY > 0, 0 < THETAMIN < THETAMAX, 0 < IRCUT < 1)";
+  const std::vector<settings_case> settings = {
+      {"", "ENERGY=0 THETAMIN=0 THETAMAX=0 IRCUT=0"},
+      {"ENERGY=91.187\nTHETAMIN=0.024\nTHETAMAX=0.058\n", "ENERGY=91.187 THETAMIN=0.024 THETAMAX=0.058 IRCUT=0"},
+      {"ENERGY=91.187\nTHETAMIN=0.06\nTHETAMAX=0.058\nIRCUT=0.001\n",
+       "ENERGY=91.187 THETAMIN=0.06 THETAMAX=0.058 IRCUT=0.001"},
+      // a value the reader refuses (here the CR of a CRLF line end) stays 0
+      {"ENERGY=91.187\r\nTHETAMIN=0.024\nTHETAMAX=0.058\nIRCUT=0.001\n",
+       "ENERGY=0 THETAMIN=0.024 THETAMAX=0.058 IRCUT=0.001"},
+  };
+  for (const settings_case& c : settings) {
+    SCOPED_TRACE(c.message);
+    write_text("bad.cmd", c.file_text);
+    const program_result r = run_program({"--cmd", "bad.cmd", "--events", "5"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quorix: bad.cmd gives no usable settings (" + c.message + needed + "\n");
+    EXPECT_EQ(r.out.find("QUORIX result"), std::string::npos);
+  }
+
+  write_text("good.cmd", "ENERGY=91.187\nTHETAMIN=0.024\nTHETAMAX=0.058\nIRCUT=0.001\n");
+  unlink("fort.16");
+  mkdir("fort.16", 0755);  // the default report file cannot be written
+  const std::vector<error_case> outputs = {
+      {{"--cmd", "good.cmd"}, "quorix: cannot write the report file fort.16: Is a directory"},
+      {{"--cmd", "good.cmd", "--report", "./good.cmd"},
+       "quorix: the report file ./good.cmd is the command file"},
+      {{"--cmd", "good.cmd", "--report", "r.txt", "--hepmc", "good.cmd"},
+       "quorix: the event file good.cmd is the command file"},
+      {{"--cmd", "good.cmd", "--report", "./same", "--hepmc", "same"},
+       "quorix: --report and --hepmc name the same file"},
+  };
+  for (const error_case& c : outputs) {
+    SCOPED_TRACE(c.message);
+    const program_result r = run_program(c.args);
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.err, c.message + "\n");
+    EXPECT_EQ(r.out, "");
+  }
+  std::ifstream kept("good.cmd");
+  std::string first_line;
+  std::getline(kept, first_line);
+  EXPECT_EQ(first_line, "ENERGY=91.187");
 }
 
 TEST(QuorixProgram, HelpPrintsUsage) {
