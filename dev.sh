@@ -19,7 +19,8 @@ build() {  # build DIR [cmake options...]
 case "${1:-}" in
   run)
     scripts/setup.sh
-    build build
+    # The build's own lines are kept out of the way unless it fails.
+    build build > build.log 2>&1 || { cat build.log; exit 1; }
     shift
     exec ./build/quorix "$@"
     ;;
