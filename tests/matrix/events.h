@@ -18,15 +18,15 @@
 
 namespace quorix::matrix_events {
 
-struct photon_spec {
+struct photon_setup {
   double alf, bet;  // Sudakov variables, as in MOMZ
   double phi;       // azimuth in the line's own frame (radians)
 };
 
-struct event_spec {
+struct event_setup {
   double cmsene = 92.3;  // GeV
   double tran = 4.0;     // |t| of the event (GeV**2)
-  std::vector<photon_spec> electron, positron;
+  std::vector<photon_setup> electron, positron;
 };
 
 // Electroweak and beam parameters as the generator's initialization sets them.
@@ -142,7 +142,7 @@ struct own_frame {
   double mass2;  // (q + photons)**2
 };
 
-inline own_frame line_in_own_frame(const std::vector<photon_spec>& photons, double tran,
+inline own_frame line_in_own_frame(const std::vector<photon_setup>& photons, double tran,
                                    double m) {
   own_frame f{};
   double b_sum = 0.0;
@@ -175,7 +175,7 @@ inline own_frame line_in_own_frame(const std::vector<photon_spec>& photons, doub
   return f;
 }
 
-inline void store_line(const own_frame& f, const std::vector<photon_spec>& photons,
+inline void store_line(const own_frame& f, const std::vector<photon_setup>& photons,
                        const transformation& l, const double* beam, quorix_moms& moms,
                        quorix_momz& momz) {
   std::memset(&moms, 0, sizeof moms);
@@ -199,25 +199,25 @@ inline void store_line(const own_frame& f, const std::vector<photon_spec>& photo
 
 }  // namespace detail
 
-// Fills TRANSR.TRAN, MOMS1, MOMS2, MOMZ1, MOMZ2 with the event of spec in the
+// Fills TRANSR.TRAN, MOMS1, MOMS2, MOMZ1, MOMZ2 with the event described by setup in the
 // centre-of-mass frame (electron beam along +z); QXPAR2 must be set.  Returns
 // false when the two lines cannot share the transfer (no real transverse
 // momentum).
-inline bool build_event(const event_spec& spec) {
+inline bool build_event(const event_setup& setup) {
   using namespace detail;
   const double m = QXPAR2.AMEL, m2 = m * m;
-  TRANSR.TRAN = spec.tran;
-  const own_frame e = line_in_own_frame(spec.electron, spec.tran, m);
-  const own_frame p = line_in_own_frame(spec.positron, spec.tran, m);
-  const double eb = spec.cmsene / 2.0, pb = std::sqrt(eb * eb - m2);
+  TRANSR.TRAN = setup.tran;
+  const own_frame e = line_in_own_frame(setup.electron, setup.tran, m);
+  const own_frame p = line_in_own_frame(setup.positron, setup.tran, m);
+  const double eb = setup.cmsene / 2.0, pb = std::sqrt(eb * eb - m2);
   const double beam1[4] = {0.0, 0.0, pb, eb}, beam2[4] = {0.0, 0.0, -pb, eb};
   // Common transfer x = p1 - (q1 + K1) = (q2 + K2) - p2 from p1.x, p2.x, x.x.
-  const double a1 = (m2 - e.mass2 - spec.tran) / 2.0;
-  const double a2 = (m2 - p.mass2 - spec.tran) / 2.0;
+  const double a1 = (m2 - e.mass2 - setup.tran) / 2.0;
+  const double a2 = (m2 - p.mass2 - setup.tran) / 2.0;
   double x[4];
   x[3] = (a1 - a2) / (2.0 * eb);
   x[2] = (eb * x[3] - a1) / pb;
-  const double x1sq = x[3] * x[3] - x[2] * x[2] + spec.tran;
+  const double x1sq = x[3] * x[3] - x[2] * x[2] + setup.tran;
   if (!(x1sq > 0.0)) return false;
   x[0] = -std::sqrt(x1sq);
   x[1] = 0.0;
@@ -236,8 +236,8 @@ inline bool build_event(const event_spec& spec) {
     ue_cm[c] = 2.0 * beam1[c] - x[c];
     up_cm[c] = 2.0 * beam2[c] - minus_x[c];
   }
-  store_line(e, spec.electron, make_transformation(ue, xe, ue_cm, x), beam1, MOMS1, MOMZ1);
-  store_line(p, spec.positron, make_transformation(up, xp, up_cm, minus_x), beam2, MOMS2,
+  store_line(e, setup.electron, make_transformation(ue, xe, ue_cm, x), beam1, MOMS1, MOMZ1);
+  store_line(p, setup.positron, make_transformation(up, xp, up_cm, minus_x), beam2, MOMS2,
              MOMZ2);
   return true;
 }
@@ -245,16 +245,16 @@ inline bool build_event(const event_spec& spec) {
 // The same event carried into the centre-of-mass frame by the generator's own
 // kinematics (kino4, which draws three azimuths): each line is left in its
 // own frame as the emission leaves it, photon sum turned into the xz plane.
-inline bool build_event_with_kino4(const event_spec& spec) {
+inline bool build_event_with_kino4(const event_setup& setup) {
   using namespace detail;
   const double m = QXPAR2.AMEL;
-  TRANSR.TRAN = spec.tran;
+  TRANSR.TRAN = setup.tran;
   double masses[2];
-  const std::vector<photon_spec>* photons[2] = {&spec.electron, &spec.positron};
+  const std::vector<photon_setup>* photons[2] = {&setup.electron, &setup.positron};
   quorix_moms* lines[2] = {&MOMS1, &MOMS2};
   quorix_momz* tables[2] = {&MOMZ1, &MOMZ2};
   for (int l = 0; l < 2; ++l) {
-    const own_frame f = line_in_own_frame(*photons[l], spec.tran, m);
+    const own_frame f = line_in_own_frame(*photons[l], setup.tran, m);
     quorix_moms& moms = *lines[l];
     quorix_momz& momz = *tables[l];
     std::memset(&moms, 0, sizeof moms);
@@ -276,19 +276,19 @@ inline bool build_event_with_kino4(const event_spec& spec) {
   }
   if (RANPAR.KeyRnd == 0) RANPAR.KeyRnd = 1;
   double wt3 = 0.0;
-  quorix::kino4(spec.cmsene * spec.cmsene, spec.tran, m, masses[0], masses[1], wt3);
+  quorix::kino4(setup.cmsene * setup.cmsene, setup.tran, m, masses[0], masses[1], wt3);
   return wt3 != 0.0;
 }
 
 // A short event with 0 to 3 hard and soft photons, as the generator makes
 // them: index 0..3 gives that many photons spread over the two lines.
-inline event_spec typical_event(int n_photons) {
-  event_spec spec;
-  spec.cmsene = 92.3;
-  spec.tran = 3.7;
-  const photon_spec pool[3] = {{0.021, 0.0004, 0.7}, {0.00003, 0.0082, 2.9}, {0.11, 0.013, 4.4}};
-  for (int i = 0; i < n_photons; ++i) (i % 2 == 0 ? spec.electron : spec.positron).push_back(pool[i]);
-  return spec;
+inline event_setup typical_event(int n_photons) {
+  event_setup setup;
+  setup.cmsene = 92.3;
+  setup.tran = 3.7;
+  const photon_setup pool[3] = {{0.021, 0.0004, 0.7}, {0.00003, 0.0082, 2.9}, {0.11, 0.013, 4.4}};
+  for (int i = 0; i < n_photons; ++i) (i % 2 == 0 ? setup.electron : setup.positron).push_back(pool[i]);
+  return setup;
 }
 
 // One attempt of the generator's event loop for the host's run (91.187 GeV,

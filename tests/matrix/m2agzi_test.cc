@@ -18,9 +18,9 @@ using namespace quorix::matrix_events;
 
 double slot(int n) { return WGTALL.WTVEC[n - 1]; }
 
-constexpr photon_spec photon_a{0.021, 0.0004, 0.7};
-constexpr photon_spec photon_b{0.0003, 0.0082, 2.9};
-constexpr photon_spec photon_c{0.11, 0.013, 4.4};
+constexpr photon_setup photon_a{0.021, 0.0004, 0.7};
+constexpr photon_setup photon_b{0.0003, 0.0082, 2.9};
+constexpr photon_setup photon_c{0.11, 0.013, 4.4};
 constexpr double amaz = 91.187;
 
 constexpr int checked_slots[6] = {10, 11, 12, 80, 81, 82};
@@ -28,7 +28,7 @@ constexpr int checked_slots[6] = {10, 11, 12, 80, 81, 82};
 struct m2agzi_case {
   const char* name;
   double cmsene;
-  std::vector<photon_spec> electron, positron;
+  std::vector<photon_setup> electron, positron;
   double expected[6];  // slots 10, 11, 12, 80, 81, 82
 };
 
@@ -61,15 +61,15 @@ const m2agzi_case m2agzi_cases[] = {
       5.0567973379097683e-5, 2.7169164501205669e-4, 2.977317128255274e-4}},
 };
 
-void build(double cmsene, const std::vector<photon_spec>& electron,
-           const std::vector<photon_spec>& positron) {
+void build(double cmsene, const std::vector<photon_setup>& electron,
+           const std::vector<photon_setup>& positron) {
   set_parameters(1022, cmsene);
-  event_spec spec;
-  spec.cmsene = cmsene;
-  spec.tran = 4.0;
-  spec.electron = electron;
-  spec.positron = positron;
-  ASSERT_TRUE(build_event(spec));
+  event_setup setup;
+  setup.cmsene = cmsene;
+  setup.tran = 4.0;
+  setup.electron = electron;
+  setup.positron = positron;
+  ASSERT_TRUE(build_event(setup));
 }
 
 TEST(M2agzi, SlotsAgainstIndependentValues) {

@@ -20,15 +20,15 @@ constexpr double two_alpha_over_pi = 0.004645637544456052;
 
 double slot(int n) { return WGTALL.WTVEC[n - 1]; }
 
-constexpr photon_spec electron_photon{0.021, 0.0004, 0.7};
-constexpr photon_spec positron_photon{0.0003, 0.0082, 2.9};
+constexpr photon_setup electron_photon{0.021, 0.0004, 0.7};
+constexpr photon_setup positron_photon{0.0003, 0.0082, 2.9};
 
 constexpr int checked_slots[16] = {11, 12, 20, 21, 22, 23, 24, 25,
                                    26, 27, 30, 31, 51, 52, 61, 62};
 
 struct model1_case {
   const char* name;
-  std::vector<photon_spec> electron, positron;
+  std::vector<photon_setup> electron, positron;
   double expected[16];  // slots of checked_slots
 };
 
@@ -53,15 +53,15 @@ const model1_case model1_cases[] = {
       9.5059886634431695e-1, 1.0192438828202403, 9.8672952046225294e-1, 1.0294119972605674}},
 };
 
-void build(const std::vector<photon_spec>& electron, const std::vector<photon_spec>& positron,
-           int32_t key_rad = 1011, bool (*builder)(const event_spec&) = build_event) {
+void build(const std::vector<photon_setup>& electron, const std::vector<photon_setup>& positron,
+           int32_t key_rad = 1011, bool (*builder)(const event_setup&) = build_event) {
   set_parameters(key_rad, 92.3);
-  event_spec spec;
-  spec.cmsene = 92.3;
-  spec.tran = 4.0;
-  spec.electron = electron;
-  spec.positron = positron;
-  ASSERT_TRUE(builder(spec));
+  event_setup setup;
+  setup.cmsene = 92.3;
+  setup.tran = 4.0;
+  setup.electron = electron;
+  setup.positron = positron;
+  ASSERT_TRUE(builder(setup));
 }
 
 TEST(Model1, SlotsAgainstIndependentValues) {
@@ -123,10 +123,10 @@ TEST(Model1, ReturnedWeightByKeyPia) {
 // term to zero linearly.  Two directions, wide angle and close to the beam,
 // on events placed by the tetrads and by the generator's kinematics.
 TEST(Model1, SoftPhotonBetaBarOneVanishes) {
-  const photon_spec directions[] = {{0.021, 0.0004, 0.7}, {0.3, 3e-8, 1.9}};
+  const photon_setup directions[] = {{0.021, 0.0004, 0.7}, {0.3, 3e-8, 1.9}};
   struct placement {
     const char* name;
-    bool (*builder)(const event_spec&);
+    bool (*builder)(const event_setup&);
   };
   const placement placements[] = {{"tetrads", build_event}, {"kino4", build_event_with_kino4}};
   for (const auto& d : directions) {

@@ -23,17 +23,17 @@ using quorix::testing::run_in_child;
 
 double slot(int n) { return WGTALL.WTVEC[n - 1]; }
 
-constexpr photon_spec electron_photon{0.021, 0.0004, 0.7};
-constexpr photon_spec positron_photon{0.0003, 0.0082, 2.9};
+constexpr photon_setup electron_photon{0.021, 0.0004, 0.7};
+constexpr photon_setup positron_photon{0.0003, 0.0082, 2.9};
 
-void build(int32_t key_rad, const std::vector<photon_spec>& electron,
-           const std::vector<photon_spec>& positron) {
+void build(int32_t key_rad, const std::vector<photon_setup>& electron,
+           const std::vector<photon_setup>& positron) {
   set_parameters(key_rad, 92.3);
-  event_spec spec;
-  spec.tran = 4.0;
-  spec.electron = electron;
-  spec.positron = positron;
-  ASSERT_TRUE(build_event(spec));
+  event_setup setup;
+  setup.tran = 4.0;
+  setup.electron = electron;
+  setup.positron = positron;
+  ASSERT_TRUE(build_event(setup));
 }
 
 // Weight = slot 142, times the t-channel vacuum polarization of the event's

@@ -325,18 +325,18 @@ const char* load(int index) {
 
 int count() { return fixture_count; }
 
-using matrix_events::photon_spec;
+using matrix_events::photon_setup;
 
 // Photons of the two lines of a generated event (Sudakov variables and
 // azimuths in the line's own frame).
 struct generated_photons {
-  std::vector<photon_spec> electron, positron;
+  std::vector<photon_setup> electron, positron;
 };
 
 // A line as mltibr leaves it, made from its photons' Sudakov variables and
 // azimuths: own-frame momenta, turned about z so that the photon sum has no
 // y component.  Returns the squared mass of the outgoing fermion and photons.
-double emit_line(const std::vector<photon_spec>& photons, double tran, quorix_moms& moms,
+double emit_line(const std::vector<photon_setup>& photons, double tran, quorix_moms& moms,
                  quorix_momz& momz) {
   const auto f = matrix_events::detail::line_in_own_frame(photons, tran, QXPAR2.AMEL);
   std::memset(&moms, 0, sizeof moms);
@@ -365,7 +365,7 @@ generated_photons generate(int32_t n_electron, int32_t n_positron) {
   matrix_events::set_parameters(1022, generated_cmsene);
   RANPAR.KeyRnd = 1;
   generated_photons g;
-  auto draw = [](quorix_moms& moms, quorix_momz& momz, std::vector<photon_spec>& photons) {
+  auto draw = [](quorix_moms& moms, quorix_momz& momz, std::vector<photon_setup>& photons) {
     double amsp, wt;
     mltibr(generated_tran, generated_trmx2, QXPAR2.AMEL, QXPAR1.DEL, moms.NPHOT, moms.PHOT,
            moms.PHSUM, momz.ALF, momz.BET, moms.TRANP, amsp, momz.MARK, wt, momz.WTANG);
@@ -412,11 +412,11 @@ std::vector<double> soft_sweep(void (*element)(int32_t), int slot, int32_t n_ele
     return values;
   // The photon starts a hundred times softer than every other photon (in
   // nu = a + b - a b), so that the order of the photons stays fixed.
-  auto nu = [](const photon_spec& k) { return k.alf + k.bet - k.alf * k.bet; };
-  const photon_spec target = (soft_on_electron ? g.electron : g.positron)[which - 1];
+  auto nu = [](const photon_setup& k) { return k.alf + k.bet - k.alf * k.bet; };
+  const photon_setup target = (soft_on_electron ? g.electron : g.positron)[which - 1];
   double start = 1e-2;
   for (const auto* line : {&g.electron, &g.positron})
-    for (const photon_spec& k : *line)
+    for (const photon_setup& k : *line)
       if (&k != &(soft_on_electron ? g.electron : g.positron)[which - 1])
         start = std::min(start, 1e-2 * nu(k) / nu(target));
   // kino4 draws the line azimuths: the same numbers for every lambda.
@@ -424,7 +424,7 @@ std::vector<double> soft_sweep(void (*element)(int32_t), int slot, int32_t n_ele
   for (double lambda : {start, start * 1e-1, start * 1e-2, start * 1e-3}) {
     RASET1 = random_state;
     generated_photons scaled = g;
-    photon_spec& k = (soft_on_electron ? scaled.electron : scaled.positron)[which - 1];
+    photon_setup& k = (soft_on_electron ? scaled.electron : scaled.positron)[which - 1];
     k.alf = target.alf * lambda;
     k.bet = target.bet * lambda;
     if (!place(scaled)) return {};

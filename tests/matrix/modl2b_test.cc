@@ -736,9 +736,9 @@ TEST(Modl2b, EarlierEventsLeaveNoTrace) {
   }
 }
 
-void build(const quorix::matrix_events::event_spec& spec) {
-  quorix::matrix_events::set_parameters(1022, spec.cmsene);
-  ASSERT_TRUE(quorix::matrix_events::build_event(spec));
+void build(const quorix::matrix_events::event_setup& setup) {
+  quorix::matrix_events::set_parameters(1022, setup.cmsene);
+  ASSERT_TRUE(quorix::matrix_events::build_event(setup));
   PSIPHI.PSIP = 0.7;
   PSIPHI.PSIQ = 2.3;
 }
@@ -781,20 +781,20 @@ TEST(Modl2b, BetaBarTermsOfASoftPhotonVanish) {
 // Without photons the two Born-like factors differ by mass terms only; with
 // hard photons the variants part.
 TEST(Modl2b, AgreesWithVariantAWithoutPhotons) {
-  using quorix::matrix_events::event_spec;
+  using quorix::matrix_events::event_setup;
   for (double tran : {1.5, 3.7, 40.0, 900.0}) {
-    event_spec spec;
-    spec.tran = tran;
-    build(spec);
+    event_setup setup;
+    setup.tran = tran;
+    build(setup);
     quorix::modl2a(1);
     quorix::modl2b(1);
     EXPECT_NEAR(slot(30), slot(130), 1e-6 * slot(130)) << tran;
     EXPECT_NEAR(slot(40), slot(140), 1e-6 * slot(140)) << tran;
   }
-  event_spec spec;
-  spec.electron = {{0.2, 0.1, 0.5}};
-  spec.positron = {{0.002, 0.15, 2.5}};
-  build(spec);
+  event_setup setup;
+  setup.electron = {{0.2, 0.1, 0.5}};
+  setup.positron = {{0.002, 0.15, 2.5}};
+  build(setup);
   quorix::modl2a(1);
   quorix::modl2b(1);
   EXPECT_GT(std::fabs(slot(30) / slot(130) - 1.0), 1e-3);

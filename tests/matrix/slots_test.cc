@@ -62,7 +62,7 @@ void call_m2agzi() { quorix::m2agzi(1); }
 
 struct configuration {
   const char* name;
-  std::vector<photon_spec> electron, positron;
+  std::vector<photon_setup> electron, positron;
 };
 const configuration configurations[] = {
     {"no photons", {}, {}},
@@ -73,11 +73,11 @@ const configuration configurations[] = {
 
 void build(int32_t key_rad, const configuration& c) {
   set_parameters(key_rad, 92.3);
-  event_spec spec;
-  spec.tran = 4.0;
-  spec.electron = c.electron;
-  spec.positron = c.positron;
-  ASSERT_TRUE(build_event(spec));
+  event_setup setup;
+  setup.tran = 4.0;
+  setup.electron = c.electron;
+  setup.positron = c.positron;
+  ASSERT_TRUE(build_event(setup));
 }
 
 TEST(Slots, FirstOrderFamily) {
