@@ -18,6 +18,20 @@ constexpr double booked_ymax = 100.0;
 
 }  // namespace
 
+void write_booking_header(int32_t start, int32_t id, int32_t type, int32_t nchx, double xl,
+                          double xu) {
+  store_word(start + 1) = marker;
+  store_word(start + 2) = code_word(id);
+  store_word(start + 3) = code_word(booked_options);
+  store_word(start + 4) = code_word(type);
+  store_word(start + 5) = booked_ymin;
+  store_word(start + 6) = booked_ymax;
+  store_word(start + 7) = 0.0;
+  store_word(start + 8) = nchx;
+  store_word(start + 9) = xl;
+  store_word(start + 10) = xu;
+}
+
 void gbook1(int32_t id, std::string_view title, int32_t nchx, double xl, double xu) {
   int32_t unit = store_unit();
   if (jadres(id) != 0) {
@@ -47,16 +61,7 @@ void gbook1(int32_t id, std::string_view title, int32_t nchx, double xl, double 
   std::fill(&store_word(start + 1), &store_word(e + 1) + 1, 0.0);
   GIND.LENGTH = e;
 
-  store_word(start + 1) = marker;
-  store_word(start + 2) = code_word(id);
-  store_word(start + 3) = code_word(booked_options);
-  store_word(start + 4) = code_word(one_dimensional);
-  store_word(start + 5) = booked_ymin;
-  store_word(start + 6) = booked_ymax;
-  store_word(start + 7) = 0.0;
-  store_word(start + 8) = nchx;
-  store_word(start + 9) = xl;
-  store_word(start + 10) = xu;
+  write_booking_header(start, id, one_dimensional, nchx, xl, xu);
   const double width = xu - xl;
   if (width == 0) gstop1("  gbook1:    xl=xu,               id=", id);
   store_word(start + 11) = nchx / width;

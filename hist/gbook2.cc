@@ -10,11 +10,7 @@
 namespace quorix {
 namespace {
 
-constexpr double marker = 9999999999999.0;
-constexpr int32_t booked_options = 11111;
 constexpr int32_t two_dimensional = 2;
-constexpr double booked_ymin = -100.0;
-constexpr double booked_ymax = 100.0;
 
 // Region (1 below, 2 inside, 3 above) and bin of a coordinate on one axis.
 int32_t region_of(double v, double lower, double upper, double factor, int32_t bins,
@@ -71,16 +67,7 @@ void gbook2(int32_t id, std::string_view title, int32_t nchx, double xl, double 
   std::fill(&store_word(start + 1), &store_word(e) + 1, 0.0);
   GIND.LENGTH = e;
 
-  store_word(start + 1) = marker;
-  store_word(start + 2) = code_word(id);
-  store_word(start + 3) = code_word(booked_options);
-  store_word(start + 4) = code_word(two_dimensional);
-  store_word(start + 5) = booked_ymin;
-  store_word(start + 6) = booked_ymax;
-  store_word(start + 7) = 0.0;
-  store_word(start + 8) = nchx;
-  store_word(start + 9) = xl;
-  store_word(start + 10) = xu;
+  write_booking_header(start, id, two_dimensional, nchx, xl, xu);
   store_word(start + 12) = nchy;
   store_word(start + 13) = yl;
   store_word(start + 14) = yu;

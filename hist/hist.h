@@ -47,6 +47,12 @@ inline int32_t nearest_int(double v) {
 inline double code_word(int32_t n) { return 9.0e12 + 10.0 * n + 9.0; }
 inline int32_t decode_word(double w) { return nearest_int(w - 9.0 - 9.0e12) / 10; }
 
+// Header words H1..H10 of a newly booked histogram after offset start: the
+// marker, coded id, options (all off) and type, the booked display limits,
+// an empty prediction, and the x axis.
+void write_booking_header(int32_t start, int32_t id, int32_t type, int32_t nchx, double xl,
+                          double xu);
+
 // Text arguments: the characters before the first NUL (and, for titles, the
 // first "$"), at most width of them.
 std::string_view text_argument(const char* text, size_t width, bool title = false);
