@@ -15,7 +15,6 @@
 #include "random/random.h"
 #include "records/records.h"
 
-
 namespace {
 
 constexpr double amel = 0.0005111;

@@ -16,7 +16,6 @@
 #include "random/random.h"
 #include "records/records.h"
 
-
 namespace {
 
 constexpr double alpha_over_pi = 0.002322818772228026;

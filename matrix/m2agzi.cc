@@ -30,7 +30,6 @@ constexpr double peak_distance = 1e-10;
 // Mixing value of the coupling-product terms of the fixed-order form.
 constexpr float fixed_order_sinw2 = 0.2273f;
 
-
 // Invariants of one photon k of a line with incoming p and outgoing q.  The
 // products with the line's own fermions come from the Sudakov variables
 // (a, b) with their mass shifts, those with the other line's from k itself.

@@ -19,7 +19,6 @@ using matrix_kinematics::usable_photons;
 
 constexpr double two_alpha_over_pi = 0.004645637544456052;  // alpha = 1/137.03604
 
-
 // beta-bar-1 terms of the photons of one line; returns their exact sum and
 // adds the leading-log terms to leading_log, which runs over both lines.
 // p, q: incoming and outgoing fermion; qtilde = q + photons; other_t: the

@@ -31,7 +31,6 @@ double pdot(const double* x, const double* y) {
   return 2.0 * (x[3] * y[3] - x[0] * y[0] - x[1] * y[1] - x[2] * y[2]);
 }
 
-
 // One photon with Sudakov variables a, b on a line with mass ratio dl = m**2/T:
 // the mass-shifted variables a', b', the soft factor sf and the mass-corrected
 // numerator W of the one-photon factor h = W/(a' b').

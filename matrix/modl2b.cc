@@ -147,7 +147,6 @@ double fixed_pair(const pair_variables& p, line l) {
   return (chi(p.v1st) * hs2 + chi(p.v1) * hs2st) / 2.0;
 }
 
-
 }  // namespace
 
 void modl2b(int32_t /*mode*/) {
