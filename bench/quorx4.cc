@@ -15,6 +15,8 @@
 #include "multiphoton/multiphoton.h"
 #include "random/random.h"
 #include "records/records.h"
+#include "run/run.h"
+#include "tests/support/host_settings.h"
 
 namespace {
 
@@ -29,15 +31,8 @@ void initialize_once() {
   static bool done = false;
   if (done) return;
   done = true;
-  const float energy = 91.187f, thetamin = 0.024f, thetamax = 0.058f, ircut = 0.001f;
-  const double e = energy;
-  xpar[0] = e;
-  xpar[1] = (1 - std::cos(0.7 * double(thetamin))) * (e * e) / 2;
-  xpar[2] = (1 - std::cos(2 * double(thetamax))) * (e * e) / 2;
-  xpar[3] = ircut;
-  npar[0] = 3001;
-  npar[1] = 1022;
-  quorix::glimit(50000);
+  quorix::host_inputs(quorix::testing::host_settings(), false, xpar, npar);
+  quorix::glimit(quorix::host_store_capacity);
   INOUT.NOUT = 16;
   quorix::quorx4(-1, xpar, npar);
   quorix::quorx4(0, xpar, npar);  // the random generator prints its start here

@@ -76,10 +76,10 @@ void gprint(int32_t id) {
   if (idec != id) io::write_list(6, "++++GPRINT: PANIC! ID,IDEC=", id, idec);
   // Options decoded here: a second lookup would disturb the prediction.
   const int32_t options = decode_word(store_word(s + 3));
-  const int32_t ioplog = options % 10;
-  const int32_t ioperb = options / 100 % 10;
-  const int32_t iopsc1 = options / 1000 % 10;
-  const int32_t iopsc2 = options / 10000 % 10;
+  const int32_t ioplog = option_digit(options, 1);
+  const int32_t ioperb = option_digit(options, 100);
+  const int32_t iopsc1 = option_digit(options, 1000);
+  const int32_t iopsc2 = option_digit(options, 10000);
   const int32_t nch = ioperb == 2 ? error_width : plain_width;
   const int32_t nent = slot_nent(k);
   if (nent == 0) {

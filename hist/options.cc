@@ -31,7 +31,7 @@ void gidopt(int32_t id, std::string_view ch) {
   int32_t options = decode_word(store_word(s + 3));
   for (const option_name& option : option_names) {
     if (word == option.name) {
-      const int32_t digit = options / option.place % 10;
+      const int32_t digit = option_digit(options, option.place);
       options += (2 - digit) * option.place;
       break;
     }
@@ -45,11 +45,11 @@ void goptou(int32_t id, int32_t& ioplog, int32_t& iopsla, int32_t& ioperb, int32
   if (k == 0) return;
   const int32_t s = checked_start(k, id, " goptou: damaged histogram, id=");
   const int32_t options = decode_word(store_word(s + 3));
-  ioplog = options % 10;
-  iopsla = options / 10 % 10;
-  ioperb = options / 100 % 10;
-  iopsc1 = options / 1000 % 10;
-  iopsc2 = options / 10000 % 10;
+  ioplog = option_digit(options, 1);
+  iopsla = option_digit(options, 10);
+  ioperb = option_digit(options, 100);
+  iopsc1 = option_digit(options, 1000);
+  iopsc2 = option_digit(options, 10000);
 }
 
 }  // namespace quorix

@@ -56,6 +56,35 @@ void write_list(int unit, const Items&... items) {
   detail::end_list_write();
 }
 
+// ---- boxed report tables, as the generators print their input parameters
+// and result windows: a rule of 75 frame characters after two empty lines,
+// rows framed by one frame character on each side, a closing rule and an
+// empty line.  Rows hold a value (and its error), a 19-character description
+// right-aligned in 20 columns, a 6-character label in 12 and an index in 7.
+enum class frame : char { equals = '=', star = '*' };
+
+class boxed_table {
+ public:
+  boxed_table(int unit, frame character) : unit_(unit), character_(character) {}
+  void open() const;                       // (//1X,15(5H=====)    )
+  void text(std::string_view line) const;  // (1X,1H=, A48,25X, 1H=)
+  void integer_row(int32_t value, const char* description, const char* label,
+                   const char* index = "  ") const;  // I17
+  void fixed_row(double value, const char* description, const char* label,
+                 const char* index = "  ") const;  // F17.8
+  void general_row(double value, const char* description, const char* label,
+                   const char* index = "  ") const;  // G17.8
+  void fixed_row_with_error(double value, double error, const char* description,
+                            const char* label, const char* index = "  ") const;  // F17.8 +- F11.8
+  void general_row_with_error(double value, double error, const char* description,
+                              const char* label, const char* index = "  ") const;  // G17.8 +- F11.8
+  void close() const;  // (1X,15(5H=====)/   )
+
+ private:
+  int unit_;
+  frame character_;
+};
+
 // ---- input.  Results: 0 success, < 0 end of file, > 0 error.
 // Text targets are fixed-width fields (std::span<char>), filled with blanks.
 class reader {

@@ -1,6 +1,6 @@
-// Small kinematic and radiator functions shared by the matrix elements of
-// this folder: Minkowski products (a4 b4 - a1 b1 - a2 b2 - a3 b3, in that
-// order), and the soft-collinear factors chi and xdels.
+// Radiator functions shared by the matrix elements of this folder: the
+// soft-collinear factors chi and xdels, and the photon-count guard of the
+// MOMZ tables.  Four-vector products are random/random.h's.
 #pragma once
 
 #include <cstdint>
@@ -11,19 +11,6 @@ namespace quorix::matrix_kinematics {
 
 // The MOMZ tables hold 50 photons per line.
 constexpr int32_t momz_capacity = 50;
-
-inline double dot(const double* x, const double* y) {
-  return x[3] * y[3] - x[0] * y[0] - x[1] * y[1] - x[2] * y[2];
-}
-// (x + y)**2 and (x - y)**2.
-inline double sdot(const double* x, const double* y) {
-  const double e = x[3] + y[3], a = x[0] + y[0], b = x[1] + y[1], c = x[2] + y[2];
-  return e * e - a * a - b * b - c * c;
-}
-inline double tdot(const double* x, const double* y) {
-  const double e = x[3] - y[3], a = x[0] - y[0], b = x[1] - y[1], c = x[2] - y[2];
-  return e * e - a * a - b * b - c * c;
-}
 
 // (1 + (1 - x)**2)/2.
 inline double chi(double x) { return (1.0 + (1.0 - x) * (1.0 - x)) / 2.0; }

@@ -6,6 +6,7 @@
 
 #include "io/io.h"
 #include "matrix/matrix.h"
+#include "random/random.h"
 #include "numeric/numeric.h"
 #include "matrix/kinematics.h"
 #include "records/records.h"
@@ -14,9 +15,6 @@
 namespace quorix {
 namespace {
 
-using matrix_kinematics::dot;
-using matrix_kinematics::sdot;
-using matrix_kinematics::tdot;
 using matrix_kinematics::usable_photons;
 
 constexpr double alpha_over_pi = 0.002322818772228026;  // alpha = 1/137.03604
@@ -47,16 +45,12 @@ photon_products products(const quorix_momz& momz, const quorix_moms& line, int j
   r.b = momz.BET[j];
   r.ap = r.a + delta * r.b;
   r.bp = r.b + delta * r.a;
-  const double c = dot(line.PIN, qtilde);
+  const double c = minkowski(line.PIN, qtilde);
   r.own_p = c * r.bp;
   r.own_q = c * r.ap;
-  r.soft = 2.0 * dot(line.PIN, line.POUT) / (r.own_p * r.own_q);
+  r.soft = 2.0 * minkowski(line.PIN, line.POUT) / (r.own_p * r.own_q);
   r.epsilon = q1[0] * pho(line.PHOT, j + 1, 2) - q1[1] * pho(line.PHOT, j + 1, 1);
   return r;
-}
-
-void photon(const quorix_moms& line, int j, double* k) {
-  for (int c = 0; c < 4; ++c) k[c] = pho(line.PHOT, j + 1, c + 1);
 }
 
 }  // namespace
@@ -78,13 +72,11 @@ void m2agzi(int32_t /*mode*/) {
   const int32_t n1 = MOMS1.NPHOT, n2 = MOMS2.NPHOT;
 
   double qt1[4], qt2[4];
-  for (int k = 0; k < 4; ++k) {
-    qt1[k] = q1[k] + MOMS1.PHSUM[k];
-    qt2[k] = q2[k] + MOMS2.PHSUM[k];
-  }
-  const double sp = sdot(q1, q2);
-  const double u = tdot(p1, q2);
-  const double up = tdot(q1, p2);
+  add_vectors(q1, MOMS1.PHSUM, qt1);
+  add_vectors(q2, MOMS2.PHSUM, qt2);
+  const double sp = minkowski_sum_square(q1, q2);
+  const double u = minkowski_difference_square(p1, q2);
+  const double up = minkowski_difference_square(q1, p2);
   const double lt = 0.5 * std::log(tr / m2);
   const double ls = 0.5 * std::log(s / m2);
   const double lsp = 0.5 * std::log(sp / m2);
@@ -143,8 +135,8 @@ void m2agzi(int32_t /*mode*/) {
   for (int j = 0; j < used1; ++j) {
     const photon_products r = products(MOMZ1, MOMS1, j, delta1, qt1, q1);
     double k[4];
-    photon(MOMS1, j, k);
-    const double p1k = r.own_p, q1k = r.own_q, p2k = dot(p2, k), q2k = dot(q2, k);
+    photon_row(MOMS1.PHOT, j + 1, k);
+    const double p1k = r.own_p, q1k = r.own_q, p2k = minkowski(p2, k), q2k = minkowski(q2, k);
     const double ms = ((sp / (q1k * q2k) + r.soft + u / (p1k * q2k) + 4.0 / q1k) * cs +
                        es * r.epsilon / (p1k * q1k * q2k)) / ds / t2 / 4.0;
     const double msp = ((s / (p1k * p2k) + r.soft + up / (q1k * p2k) - 4.0 / p1k) * csp -
@@ -155,8 +147,8 @@ void m2agzi(int32_t /*mode*/) {
   for (int j = 0; j < used2; ++j) {
     const photon_products r = products(MOMZ2, MOMS2, j, delta2, qt2, q1);
     double k[4];
-    photon(MOMS2, j, k);
-    const double p2k = r.own_p, q2k = r.own_q, p1k = dot(p1, k), q1k = dot(q1, k);
+    photon_row(MOMS2.PHOT, j + 1, k);
+    const double p2k = r.own_p, q2k = r.own_q, p1k = minkowski(p1, k), q1k = minkowski(q1, k);
     const double ms = ((sp / (q1k * q2k) + r.soft + up / (q1k * p2k) + 4.0 / q2k) * cs +
                        es * r.epsilon / (q1k * p2k * q2k)) / ds / t1 / 4.0;
     const double msp = ((s / (p1k * p2k) + r.soft + u / (p1k * q2k) - 4.0 / p2k) * csp -
@@ -214,8 +206,8 @@ void m2agzi(int32_t /*mode*/) {
   } else if (n1 == 1 && n2 == 0) {
     const photon_products r = products(MOMZ1, MOMS1, 0, delta1, qt1, q1);
     double k[4];
-    photon(MOMS1, 0, k);
-    const double p1k = r.own_p, q1k = r.own_q, p2k = dot(p2, k), q2k = dot(q2, k);
+    photon_row(MOMS1.PHOT, 1, k);
+    const double p1k = r.own_p, q1k = r.own_q, p2k = minkowski(p2, k), q2k = minkowski(q2, k);
     const double sm = r.soft * r.a * r.b / (r.ap * r.bp);
     const double ru = 4.0 * u2 / (u2 + up2), rup = 4.0 * up2 / (u2 + up2);
     const double ms = ((sp / (q1k * q2k) + r.soft + u / (p1k * q2k) + 4.0 / q1k -
@@ -229,8 +221,8 @@ void m2agzi(int32_t /*mode*/) {
   } else if (n1 == 0 && n2 == 1) {
     const photon_products r = products(MOMZ2, MOMS2, 0, delta2, qt2, q1);
     double k[4];
-    photon(MOMS2, 0, k);
-    const double p2k = r.own_p, q2k = r.own_q, p1k = dot(p1, k), q1k = dot(q1, k);
+    photon_row(MOMS2.PHOT, 1, k);
+    const double p2k = r.own_p, q2k = r.own_q, p1k = minkowski(p1, k), q1k = minkowski(q1, k);
     const double sm = r.soft * r.a * r.b / (r.ap * r.bp);
     const double ru = 4.0 * u2 / (u2 + up2), rup = 4.0 * up2 / (u2 + up2);
     const double ms = ((sp / (q1k * q2k) + r.soft + up / (q1k * p2k) + 4.0 / q2k -

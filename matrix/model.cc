@@ -10,7 +10,7 @@
 namespace quorix {
 
 void model(int32_t mode, double& wt) {
-  const int32_t key_mod = (QXPAR3.KeyRad % 100) / 10;
+  const int32_t key_mod = option_digit(QXPAR3.KeyRad, 10);
   if (key_mod == 1) {
     model1(mode);
     wt = WGTALL.WTVEC[2 - 1];
@@ -24,13 +24,13 @@ void model(int32_t mode, double& wt) {
 }
 
 void model2(int32_t mode) {
-  const int32_t key_zet = (QXPAR3.KeyRad % 10000) / 1000;
+  const int32_t key_zet = option_digit(QXPAR3.KeyRad, 1000);
   const double svar = QXPAR2.CMSENE * QXPAR2.CMSENE;
   modl2a(mode);
   modl2b(mode);
   m2agzi(mode);
 
-  const int32_t key_pia = QXPAR3.KeyRad % 10;
+  const int32_t key_pia = option_digit(QXPAR3.KeyRad, 1);
   double pi_t = 0.0, error = 0.0;
   vacpol(key_pia, -TRANSR.TRAN, QXPARZ.SINW2, pi_t, error);
   const double vp = 1.0 / ((1.0 + pi_t) * (1.0 + pi_t));

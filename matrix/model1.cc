@@ -6,15 +6,13 @@
 #include "io/io.h"
 #include "matrix/kinematics.h"
 #include "matrix/matrix.h"
+#include "random/random.h"
 #include "records/records.h"
 #include "vacpol/vacpol.h"
 
 namespace quorix {
 namespace {
 
-using matrix_kinematics::dot;
-using matrix_kinematics::sdot;
-using matrix_kinematics::tdot;
 using matrix_kinematics::usable_photons;
 
 constexpr double two_alpha_over_pi = 0.004645637544456052;  // alpha = 1/137.03604
@@ -28,9 +26,9 @@ double beta1_line(const quorix_momz& momz, int32_t nphot, const double* p, const
                   const double* qtilde, double other_t, double m2, double s, double tran,
                   double numerator, double x0, double x0l, double crude, double& leading_log) {
   double exact = 0.0;
-  const double pq = dot(p, q);
+  const double pq = minkowski(p, q);
   const double delta = m2 / (2.0 * pq);
-  const double c = dot(p, qtilde);
+  const double c = minkowski(p, qtilde);
   for (int32_t j = 0; j < nphot; ++j) {
     const double a = momz.ALF[j], b = momz.BET[j];
     const double ap = a + delta * b;
@@ -65,17 +63,15 @@ void model1(int32_t /*mode*/) {
   const int32_t n1 = MOMS1.NPHOT, n2 = MOMS2.NPHOT;
 
   double qt1[4], qt2[4];
-  for (int k = 0; k < 4; ++k) {
-    qt1[k] = q1[k] + MOMS1.PHSUM[k];
-    qt2[k] = q2[k] + MOMS2.PHSUM[k];
-  }
-  const double t = tdot(p1, qt1);
-  const double t1 = tdot(p1, q1);
-  const double t2 = tdot(p2, q2);
-  const double s = sdot(p1, p2);
-  const double sp = sdot(q1, q2);
-  const double u = tdot(p1, q2);
-  const double up = tdot(q1, p2);
+  add_vectors(q1, MOMS1.PHSUM, qt1);
+  add_vectors(q2, MOMS2.PHSUM, qt2);
+  const double t = minkowski_difference_square(p1, qt1);
+  const double t1 = minkowski_difference_square(p1, q1);
+  const double t2 = minkowski_difference_square(p2, q2);
+  const double s = minkowski_sum_square(p1, p2);
+  const double sp = minkowski_sum_square(q1, q2);
+  const double u = minkowski_difference_square(p1, q2);
+  const double up = minkowski_difference_square(q1, p2);
   const double crude = s * s / (t * t);
   const double gam = two_alpha_over_pi * (std::log(std::fabs(t) / m2) - 1.0);
   const double pit = 1.0 + repi(t);
@@ -138,7 +134,7 @@ void model1(int32_t /*mode*/) {
   slot(1) = slot(11);
   slot(2) = slot(12);
   slot(3) = slot(13);
-  if (QXPAR3.KeyRad % 10 == 0) {
+  if (option_digit(QXPAR3.KeyRad, 1) == 0) {
     slot(1) = slot(51);
     slot(2) = slot(52);
     slot(3) = slot(53);

@@ -6,8 +6,8 @@
 
 #include "io/io.h"
 #include "matrix/matrix.h"
-#include "multiphoton/multiphoton.h"
 #include "matrix/kinematics.h"
+#include "random/random.h"
 #include "records/records.h"
 
 namespace quorix {
@@ -27,9 +27,7 @@ constexpr double three_alpha_over_two_pi = 0.003484228158342039;  // 1.5 alpha/p
 constexpr int photon_table_size = 100;
 
 // Twice the Minkowski product.
-double pdot(const double* x, const double* y) {
-  return 2.0 * (x[3] * y[3] - x[0] * y[0] - x[1] * y[1] - x[2] * y[2]);
-}
+double pdot(const double* x, const double* y) { return 2.0 * minkowski(x, y); }
 
 // One photon with Sudakov variables a, b on a line with mass ratio dl = m**2/T:
 // the mass-shifted variables a', b', the soft factor sf and the mass-corrected
@@ -50,11 +48,6 @@ one_photon_factors one_photon(double a, double b, double dl) {
   return f;
 }
 
-// Photon j (1-based) of a line as a four-vector.
-void photon(const quorix_moms& line, int j, double* k) {
-  for (int c = 1; c <= 4; ++c) k[c - 1] = pho(line.PHOT, j, c);
-}
-
 // Soft factor, full one-photon factor and beta-bar-1 contributions of one line.
 struct line_tables {
   double sf[photon_table_size];
@@ -68,8 +61,8 @@ double pair_element(const quorix_moms& line, const quorix_momz& z, const line_ta
                     int j, int32_t minus_leg, int32_t plus_leg, double fpq, double zeta,
                     const double* p1, const double* q1, const double* p2, const double* q2) {
   double ki[4], kj[4];
-  photon(line, i, ki);
-  photon(line, j, kj);
+  photon_row(line.PHOT, i, ki);
+  photon_row(line.PHOT, j, kj);
   const double a1 = z.ALF[i - 1], b1 = z.BET[i - 1];
   const double a2 = z.ALF[j - 1], b2 = z.BET[j - 1];
   const double nu1 = a1 + b1 - a1 * b1;
@@ -99,8 +92,8 @@ double two_photon_fixed(const quorix_moms& line, const quorix_momz& z, int32_t m
                         int32_t plus_leg, double delta, double fpq, double zeta, const double* p1,
                         const double* q1, const double* p2, const double* q2) {
   double k1[4], k2[4];
-  photon(line, 1, k1);
-  photon(line, 2, k2);
+  photon_row(line.PHOT, 1, k1);
+  photon_row(line.PHOT, 2, k2);
   const double a1 = z.ALF[0], b1 = z.BET[0];
   const double a2 = z.ALF[1], b2 = z.BET[1];
   const double nu1 = a1 + b1 - a1 * b1;
@@ -137,13 +130,13 @@ double dix2(int32_t noga, const double* k, const double* p1, const double* q1, c
       for (int c = 0; c < 4; ++c) leg[c] = p1[c] - k[c];
       return dix1(leg, q1, p2, q2);
     case 2:
-      for (int c = 0; c < 4; ++c) leg[c] = q1[c] + k[c];
+      add_vectors(q1, k, leg);
       return dix1(p1, leg, p2, q2);
     case 3:
       for (int c = 0; c < 4; ++c) leg[c] = p2[c] - k[c];
       return dix1(p1, q1, leg, q2);
     case 4:
-      for (int c = 0; c < 4; ++c) leg[c] = q2[c] + k[c];
+      add_vectors(q2, k, leg);
       return dix1(p1, q1, p2, leg);
     default:
       io::write_list(6, "DIX2: Wrong noga = ", noga);

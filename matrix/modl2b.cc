@@ -6,8 +6,8 @@
 
 #include "io/io.h"
 #include "matrix/matrix.h"
-#include "multiphoton/multiphoton.h"
 #include "matrix/kinematics.h"
+#include "random/random.h"
 #include "records/records.h"
 
 namespace quorix {

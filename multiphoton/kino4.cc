@@ -35,9 +35,9 @@ void transform_line(quorix_moms& line, void (*chain)(double, double, double, dou
   chain(th, ext, exb, psi, exw, exe, fif, phi, line.PHSUM);
   for (int i = 1; i <= nphot; ++i) {
     double v[4];
-    for (int k = 1; k <= 4; ++k) v[k - 1] = pho(line.PHOT, i, k);
+    photon_row(line.PHOT, i, v);
     chain(th, ext, exb, psi, exw, exe, fif, phi, v);
-    for (int k = 1; k <= 4; ++k) pho(line.PHOT, i, k) = v[k - 1];
+    set_photon_row(line.PHOT, i, v);
   }
 }
 

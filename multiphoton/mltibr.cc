@@ -26,14 +26,6 @@ int32_t nfail = 0;
   io::stop();
 }
 
-// Photon i (1-based) of a (100,4) array as a four-vector and back.
-void get_photon(const double (&phot)[4][100], int i, double* v) {
-  for (int k = 1; k <= 4; ++k) v[k - 1] = pho(phot, i, k);
-}
-void put_photon(const double* v, double (&phot)[4][100], int i) {
-  for (int k = 1; k <= 4; ++k) pho(phot, i, k) = v[k - 1];
-}
-
 }  // namespace
 
 int32_t poissg_nfail() { return nfail; }
@@ -162,9 +154,9 @@ void mltibr(double tran, double trmx2, double amel, double del, int32_t& nphot,
     rotod3(-phi0, phsum, phsum);
     for (int i = 1; i <= nphot; ++i) {
       double v[4];
-      get_photon(phot, i, v);
+      photon_row(phot, i, v);
       rotod3(-phi0, v, v);
-      put_photon(v, phot, i);
+      set_photon_row(phot, i, v);
     }
   }
 

@@ -36,9 +36,6 @@ struct quorx4_quantities {
 };
 const quorx4_quantities& quorx4_state();
 
-// p.(q + k) / (p.q) for four-vectors p, q, k (Minkowski products).
-double bcud(const double* p, const double* q, const double* k);
-
 // ---- photon emission of one fermion line (mltibr.cc)
 
 // Poisson multiplicity mult of mean averg, drawn from nmax (<= 100) uniform

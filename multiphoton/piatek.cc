@@ -7,6 +7,7 @@
 #include "io/io.h"
 #include "multiphoton/multiphoton.h"
 #include "numeric/numeric.h"
+#include "random/random.h"
 #include "records/records.h"
 
 namespace quorix {
@@ -18,10 +19,6 @@ constexpr double pi2_over_2 = 4.934802200544679;            // pi**2/2
 constexpr double pi2_over_6 = 1.6449340668482264;           // pi**2/6
 constexpr double weight_floor = 1e-15;  // products below this are set to 0
 constexpr int32_t weight_rows = 50;     // entries of a WTANG table
-
-double minkowski(const double* a, const double* b) {
-  return a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2];
-}
 
 double square(double x) { return x * x; }
 

@@ -38,15 +38,6 @@ constexpr int32_t weight_histogram_bins = 40;
 constexpr double weight_histogram_low = -1.0;
 constexpr double weight_histogram_high = 7.0;
 
-constexpr const char* rule_open = "(//1X,15(5H=====)    )";
-constexpr const char* rule_close = "(1X,15(5H=====)/   )";
-constexpr const char* framed = "(1X,1H=,                  A48,25X,    1H=)";
-constexpr const char* integer_row = "(1X,1H=,I17,                 16X, A20,A12,A7, 1X,1H=)";
-constexpr const char* fixed_row = "(1X,1H=,F17.8,               16X, A20,A12,A7, 1X,1H=)";
-constexpr const char* general_row = "(1X,1H=,G17.8,               16X, A20,A12,A7, 1X,1H=)";
-constexpr const char* no_index = "  ";
-constexpr const char* general_pm_row = "(1X,1H=,G17.8, 4H  +-, F11.8, 1X, A20,A12,A7, 1X,1H=)";
-constexpr const char* fixed_pm_row = "(1X,1H=,F17.8, 4H  +-, F11.8, 1X, A20,A12,A7, 1X,1H=)";
 constexpr const char* stars = "*********************************";
 
 // Monitor fills of the event loop: their maximum and acceptance number.
@@ -56,20 +47,6 @@ constexpr double line_product_maximum = 2.0;  // WA1*WA2
 constexpr double lowest_transfer_masses = 10.0;
 
 quorx4_quantities state{};
-
-// Decimal digit `power` (1, 10, 100, 1000) of an option word, by truncating
-// division as the option words are defined.
-int32_t digit(int32_t word, int32_t power) { return (word % (10 * power)) / power; }
-
-void integer_line(int32_t unit, int32_t value, const char* description, const char* label) {
-  io::write(unit, integer_row, value, description, label, no_index);
-}
-void fixed_line(int32_t unit, double value, const char* description, const char* label) {
-  io::write(unit, fixed_row, value, description, label, no_index);
-}
-void general_line(int32_t unit, double value, const char* description, const char* label) {
-  io::write(unit, general_row, value, description, label, no_index);
-}
 
 void initialize_monitor(int32_t id, double maximum) {
   double lower = 0.0;
@@ -91,13 +68,13 @@ void filbh2(const double* xpar, const int32_t* npar) {
   QXPAR3.KeyOpt = key_opt;
   QXPAR3.KeyRad = key_rad;
 
-  const int32_t key_rnd = digit(key_opt, 1);
-  const int32_t key_wgt = digit(key_opt, 10);
-  const int32_t key_rem = digit(key_opt, 100);
-  const int32_t key_pia = digit(key_rad, 1);
-  const int32_t key_mod = digit(key_rad, 10);
-  const int32_t key_upd = digit(key_rad, 100);
-  const int32_t key_zet = digit(key_rad, 1000);
+  const int32_t key_rnd = option_digit(key_opt, 1);
+  const int32_t key_wgt = option_digit(key_opt, 10);
+  const int32_t key_rem = option_digit(key_opt, 100);
+  const int32_t key_pia = option_digit(key_rad, 1);
+  const int32_t key_mod = option_digit(key_rad, 10);
+  const int32_t key_upd = option_digit(key_rad, 100);
+  const int32_t key_zet = option_digit(key_rad, 1000);
   RANPAR.KeyRnd = key_rnd;
 
   QXPAR2.AMEL = electron_mass;
@@ -125,40 +102,40 @@ void filbh2(const double* xpar, const int32_t* npar) {
   QXPAR1.THMIN = std::acos(1.0 - 2.0 * ximin) * 180.0 / std::numbers::pi;
   const double thmax_deg = std::acos(1.0 - 2.0 * ximax) * 180.0 / std::numbers::pi;
 
-  const int32_t unit = INOUT.NOUT;
-  io::write(unit, rule_open);
-  io::write(unit, framed, "*********************************");
-  io::write(unit, framed, "  QUORX4: INPUT PARAMETRES       ");
-  io::write(unit, framed, "*********************************");
-  integer_line(unit, key_opt, " OPTIONS   switch  ", "KeyOpt");
-  integer_line(unit, key_rnd, " rand. numb. switch", "KeyRnd");
-  integer_line(unit, key_wgt, " weighting switch  ", "KeyWgt");
-  integer_line(unit, key_rem, " photon removal  sw", "KeyRem");
-  integer_line(unit, key_rad, " RADIATION switch  ", "KeyRad");
-  integer_line(unit, key_pia, " vac_pol   switch  ", "KeyPia");
-  integer_line(unit, key_mod, " QED mat. elm. type", "KeyMod");
-  integer_line(unit, key_upd, " Test switch, def=0", "KeyUpd");
-  integer_line(unit, key_zet, " Z contribution    ", "KeyZet");
-  fixed_line(unit, QXPAR2.CMSENE, " CMS energy  [GeV] ", "CMSENE");
-  general_line(unit, svar, " CMSENE^2  [GeV^2] ", "SVAR  ");
-  general_line(unit, TRANSR.TRMIN, " trasf_min [GeV^2] ", "TRMIN ");
-  general_line(unit, TRANSR.TRMAX, " trasf_max [GeV^2] ", "TRMAX ");
-  general_line(unit, ximin, " xi_min=TRMIN/SVAR ", "XIMIN ");
-  general_line(unit, ximax, " xi_max=TRMAX/SVAR ", "XIMAX ");
-  fixed_line(unit, thmin_mrad, " theta_min  [mrad] ", "THMIN ");
-  fixed_line(unit, thmax_mrad, " theta_max  [mrad] ", "THMAX ");
-  fixed_line(unit, QXPAR1.THMIN, " theta_min   [deg] ", "THMIN ");
-  fixed_line(unit, thmax_deg, " theta_max   [deg] ", "THMAX ");
-  general_line(unit, QXPAR1.EPSCM, " eps_CM infr. cut  ", "EPSCM ");
-  general_line(unit, QXPAR1.DEL, " delta  infr. cut  ", "DEL   ");
-  fixed_line(unit, repi1, " RePi(transf_min)  ", "REPI1 ");
-  fixed_line(unit, drepi1, " error             ", "dREPI1");
-  fixed_line(unit, repi2, " RePi(transf_max)  ", "REPI2 ");
-  fixed_line(unit, drepi2, "error             ", "dREPI2");
-  fixed_line(unit, QXPARZ.AMAZ, " Z-mass GeV        ", "AMAZ  ");
-  fixed_line(unit, QXPARZ.GAMMZ, " Z-width GeV       ", "GAMMZ ");
-  fixed_line(unit, QXPARZ.SINW2, " weak mixing angle ", "SINW2 ");
-  io::write(unit, rule_close);
+  const io::boxed_table table(INOUT.NOUT, io::frame::equals);
+  table.open();
+  table.text(stars);
+  table.text("  QUORX4: INPUT PARAMETRES       ");
+  table.text(stars);
+  table.integer_row(key_opt, " OPTIONS   switch  ", "KeyOpt");
+  table.integer_row(key_rnd, " rand. numb. switch", "KeyRnd");
+  table.integer_row(key_wgt, " weighting switch  ", "KeyWgt");
+  table.integer_row(key_rem, " photon removal  sw", "KeyRem");
+  table.integer_row(key_rad, " RADIATION switch  ", "KeyRad");
+  table.integer_row(key_pia, " vac_pol   switch  ", "KeyPia");
+  table.integer_row(key_mod, " QED mat. elm. type", "KeyMod");
+  table.integer_row(key_upd, " Test switch, def=0", "KeyUpd");
+  table.integer_row(key_zet, " Z contribution    ", "KeyZet");
+  table.fixed_row(QXPAR2.CMSENE, " CMS energy  [GeV] ", "CMSENE");
+  table.general_row(svar, " CMSENE^2  [GeV^2] ", "SVAR  ");
+  table.general_row(TRANSR.TRMIN, " trasf_min [GeV^2] ", "TRMIN ");
+  table.general_row(TRANSR.TRMAX, " trasf_max [GeV^2] ", "TRMAX ");
+  table.general_row(ximin, " xi_min=TRMIN/SVAR ", "XIMIN ");
+  table.general_row(ximax, " xi_max=TRMAX/SVAR ", "XIMAX ");
+  table.fixed_row(thmin_mrad, " theta_min  [mrad] ", "THMIN ");
+  table.fixed_row(thmax_mrad, " theta_max  [mrad] ", "THMAX ");
+  table.fixed_row(QXPAR1.THMIN, " theta_min   [deg] ", "THMIN ");
+  table.fixed_row(thmax_deg, " theta_max   [deg] ", "THMAX ");
+  table.general_row(QXPAR1.EPSCM, " eps_CM infr. cut  ", "EPSCM ");
+  table.general_row(QXPAR1.DEL, " delta  infr. cut  ", "DEL   ");
+  table.fixed_row(repi1, " RePi(transf_min)  ", "REPI1 ");
+  table.fixed_row(drepi1, " error             ", "dREPI1");
+  table.fixed_row(repi2, " RePi(transf_max)  ", "REPI2 ");
+  table.fixed_row(drepi2, "error             ", "dREPI2");
+  table.fixed_row(QXPARZ.AMAZ, " Z-mass GeV        ", "AMAZ  ");
+  table.fixed_row(QXPARZ.GAMMZ, " Z-width GeV       ", "GAMMZ ");
+  table.fixed_row(QXPARZ.SINW2, " weak mixing angle ", "SINW2 ");
+  table.close();
 }
 
 namespace {
@@ -169,9 +146,9 @@ void initialize_generator(double* xpar, int32_t* npar) {
   state.ida = weight_monitors;
   state.idc = control_monitors;
   state.svar = QXPAR2.CMSENE * QXPAR2.CMSENE;
-  state.keywgt = (QXPAR3.KeyOpt % 100) / 10;
-  state.keyrem = (QXPAR3.KeyOpt % 1000) / 100;
-  state.keyupd = (QXPAR3.KeyRad % 1000) / 100;
+  state.keywgt = option_digit(QXPAR3.KeyOpt, 10);
+  state.keyrem = option_digit(QXPAR3.KeyOpt, 100);
+  state.keyupd = option_digit(QXPAR3.KeyRad, 100);
 
   const double trmin = TRANSR.TRMIN;
   const double trmax = TRANSR.TRMAX;
@@ -419,55 +396,55 @@ void final_report(int32_t mode, double* xpar, int32_t* npar) {
   const monitor_result above = query_monitor(ida + 18);
   const monitor_result negative = query_monitor(ida + 19);
 
-  const int32_t unit = INOUT.NOUT;
-  io::write(unit, rule_open);
-  io::write(unit, framed, stars);
-  io::write(unit, framed, "  QUORX4:        WINDOW A        ");
-  io::write(unit, framed, stars);
-  io::write(unit, integer_row, state.nevgen, " Accepted total    ", "NEVGEN", "A1");
-  io::write(unit, integer_row, state.ievent, " Raw prior reject. ", "IEVENT", "A2");
-  io::write(unit, general_pm_row, xsecnb, dxsecnb, " Xsec M.C. [nb]    ", "XSECMC", "A3");
-  io::write(unit, fixed_row, erela, " relat. error      ", "ERELMC", "A4");
-  io::write(unit, fixed_pm_row, awt, dwt, " weight  M.C.      ", "AWT   ", "A5");
-  io::write(unit, integer_row, nevneg, " WT<0              ", "NEVNEG", "A6");
-  io::write(unit, integer_row, nevove, " WT>WTMAX          ", "NEVOVE", "A7");
-  io::write(unit, fixed_row, state.wtmax, " Maximum WT        ", "WWMX  ", "A8");
-  io::write(unit, rule_close);
+  const io::boxed_table table(INOUT.NOUT, io::frame::equals);
+  table.open();
+  table.text(stars);
+  table.text("  QUORX4:        WINDOW A        ");
+  table.text(stars);
+  table.integer_row(state.nevgen, " Accepted total    ", "NEVGEN", "A1");
+  table.integer_row(state.ievent, " Raw prior reject. ", "IEVENT", "A2");
+  table.general_row_with_error(xsecnb, dxsecnb, " Xsec M.C. [nb]    ", "XSECMC", "A3");
+  table.fixed_row(erela, " relat. error      ", "ERELMC", "A4");
+  table.fixed_row_with_error(awt, dwt, " weight  M.C.      ", "AWT   ", "A5");
+  table.integer_row(nevneg, " WT<0              ", "NEVNEG", "A6");
+  table.integer_row(nevove, " WT>WTMAX          ", "NEVOVE", "A7");
+  table.fixed_row(state.wtmax, " Maximum WT        ", "WWMX  ", "A8");
+  table.close();
 
-  io::write(unit, rule_open);
-  io::write(unit, framed, stars);
-  io::write(unit, framed, "  QUORX4:        WINDOW B        ");
-  io::write(unit, framed, stars);
-  io::write(unit, fixed_pm_row, lines.average, lines.error, "WT1*WT2*T/TP*T/TQ  ", "      ", "B1");
-  io::write(unit, fixed_pm_row, kinematics.average, kinematics.error, "WT3 from KINO4     ",
+  table.open();
+  table.text(stars);
+  table.text("  QUORX4:        WINDOW B        ");
+  table.text(stars);
+  table.fixed_row_with_error(lines.average, lines.error, "WT1*WT2*T/TP*T/TQ  ", "      ", "B1");
+  table.fixed_row_with_error(kinematics.average, kinematics.error, "WT3 from KINO4     ",
             "      ", "B2");
-  io::write(unit, fixed_pm_row, form_factor.average, form_factor.error, "YFS formfac        ",
+  table.fixed_row_with_error(form_factor.average, form_factor.error, "YFS formfac        ",
             "WT    ", "B4");
-  io::write(unit, fixed_pm_row, awt, dwt, "TOTAL              ", "      ", "B5");
+  table.fixed_row_with_error(awt, dwt, "TOTAL              ", "      ", "B5");
   const double above_ratio = above.average / awt;
-  io::write(unit, fixed_pm_row, above_ratio, above_ratio * above.error, "xsec/xtot: WT>WTMAX",
+  table.fixed_row_with_error(above_ratio, above_ratio * above.error, "xsec/xtot: WT>WTMAX",
             "WT    ", "B6");
   const double negative_ratio = negative.average / awt;
-  io::write(unit, fixed_pm_row, negative_ratio, negative_ratio * negative.error,
+  table.fixed_row_with_error(negative_ratio, negative_ratio * negative.error,
             "xsec/xtot: WT<0    ", "WT    ", "B7");
-  io::write(unit, rule_close);
+  table.close();
 
   static constexpr const char* control_descriptions[6] = {
       "<WCTA1>            ", "<WCTA2>            ", "<WCTA1*WCTA2>      ",
       "<WCTB1>            ", "<WCTB2>            ", "<WCTB1*WCTB2>      "};
   static constexpr const char* control_indices[6] = {"C1", "C2", "C3", "C4", "C5", "C6"};
-  io::write(unit, rule_open);
-  io::write(unit, framed, stars);
-  io::write(unit, framed, "            WINDOW C             ");
-  io::write(unit, framed, "Built-in average control weights.");
-  io::write(unit, framed, "Should equal one +- statist. err.");
-  io::write(unit, framed, stars);
+  table.open();
+  table.text(stars);
+  table.text("            WINDOW C             ");
+  table.text("Built-in average control weights.");
+  table.text("Should equal one +- statist. err.");
+  table.text(stars);
   for (int32_t k = 1; k <= 6; ++k) {
     const monitor_result control = query_monitor(state.idc + k);
-    io::write(unit, fixed_pm_row, control.average, control.error, control_descriptions[k - 1],
+    table.fixed_row_with_error(control.average, control.error, control_descriptions[k - 1],
               "      ", control_indices[k - 1]);
   }
-  io::write(unit, rule_close);
+  table.close();
 }
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Uniform random numbers and four-vector transformations: the generators
 // behind varran (marran, ecuran, carran) with their seeding, saving and
-// restoring operations, and the boosts, rotations and print of four-vectors.
+// restoring operations, the boosts, rotations and print of four-vectors, and
+// the four-vector products and sums that the generators share.
 #pragma once
 
 #include <cstdint>
@@ -49,5 +50,29 @@ void rotod3(double phi, const double* p, double* q);
 double angfi(double x, double y);
 // One line on unit: the first four characters of word, p and its mass.
 void dumpt(int32_t unit, std::string_view word, const double* p);
+
+// ---- four-vector products and sums (px, py, pz, E), metric (+, -, -, -).
+// Each product is summed in the order a4 b4 - a1 b1 - a2 b2 - a3 b3, which the
+// generators' results depend on to the last bit.
+
+inline double minkowski(const double* a, const double* b) {
+  return a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2];
+}
+// (a + b)**2 and (a - b)**2, from the summed components.
+inline double minkowski_sum_square(const double* a, const double* b) {
+  const double e = a[3] + b[3], x = a[0] + b[0], y = a[1] + b[1], z = a[2] + b[2];
+  return e * e - x * x - y * y - z * z;
+}
+inline double minkowski_difference_square(const double* a, const double* b) {
+  const double e = a[3] - b[3], x = a[0] - b[0], y = a[1] - b[1], z = a[2] - b[2];
+  return e * e - x * x - y * y - z * z;
+}
+// sum = a + b (sum may be a or b).
+inline void add_vectors(const double* a, const double* b, double* sum) {
+  for (int c = 0; c < 4; ++c) sum[c] = a[c] + b[c];
+}
+// p.(q + k) / (p.q): how the photons k of a line with incoming p and
+// outgoing q rescale the infrared cut of its form factor.
+double bcud(const double* p, const double* q, const double* k);
 
 }  // namespace quorix

@@ -13,6 +13,18 @@ namespace quorix {
 // Photon i (1..100), component k (1..4) of a (100,4) photon array.
 inline double& pho(double (&array)[4][100], int i, int k) { return array[k - 1][i - 1]; }
 inline double pho(const double (&array)[4][100], int i, int k) { return array[k - 1][i - 1]; }
+// Decimal digit of an option word at place 1, 10, 100, 1000, ... (KeyRnd is
+// option_digit(KeyOpt, 1), KeyZet option_digit(KeyRad, 1000)), by truncating
+// division as the option words are defined.
+constexpr int32_t option_digit(int32_t word, int32_t place) { return word / place % 10; }
+
+// Photon i (1..100) of a photon array as a four-vector v, and back.
+inline void photon_row(const double (&array)[4][100], int i, double* v) {
+  for (int k = 1; k <= 4; ++k) v[k - 1] = pho(array, i, k);
+}
+inline void set_photon_row(double (&array)[4][100], int i, const double* v) {
+  for (int k = 1; k <= 4; ++k) pho(array, i, k) = v[k - 1];
+}
 
 }  // namespace quorix
 

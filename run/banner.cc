@@ -6,10 +6,6 @@
 namespace quorix {
 namespace {
 
-constexpr const char* rule_open = "(//1X,15(5H=====)    )";
-constexpr const char* rule_close = "(1X,15(5H=====)/   )";
-constexpr const char* framed = "(1X,1H=,                  A48,25X,    1H=)";
-
 // Q U O R I X, five characters wide (I three), one blank apart: 33 columns.
 constexpr const char* block_letters[5] = {
     " ***  *   *  ***  ****  *** *   *",
@@ -22,14 +18,15 @@ constexpr const char* block_letters[5] = {
 }  // namespace
 
 void print_banner(int32_t unit) {
-  io::write(unit, rule_open);
-  io::write(unit, framed, "   ");
-  for (const char* row : block_letters) io::write(unit, framed, row);
-  io::write(unit, framed, "   ");
-  io::write(unit, framed, "*********************************");
-  io::write(unit, framed, "*   QUORIX version 4.04         *");
-  io::write(unit, framed, "*********************************");
-  io::write(unit, rule_close);
+  const io::boxed_table table(unit, io::frame::equals);
+  table.open();
+  table.text("   ");
+  for (const char* row : block_letters) table.text(row);
+  table.text("   ");
+  table.text("*********************************");
+  table.text("*   QUORIX version 4.04         *");
+  table.text("*********************************");
+  table.close();
 }
 
 }  // namespace quorix

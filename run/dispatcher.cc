@@ -44,7 +44,7 @@ void quorix(int32_t mode, double* xpar, int32_t* npar) {
     print_banner(INOUT.NOUT);
     nevg = 0;
     QXPAR3.KeyOpt = npar[0];
-    keygen = (QXPAR3.KeyOpt % 10000) / 1000;
+    keygen = option_digit(QXPAR3.KeyOpt, 1000);
     run_generator(-1, xpar, npar);
   } else if (mode == 0) {
     // Wraps like the 32-bit counter it is instead of overflowing.

@@ -2,6 +2,7 @@
 // 11, -11, 22, no vertices, masses or links), and diagnostic prints of the
 // event and of pairs of four-vectors (Minkowski products).
 #include "io/io.h"
+#include "random/random.h"
 #include "run/run.h"
 
 namespace quorix {
@@ -38,10 +39,6 @@ void vector(int32_t unit, const char* label, const double* p) {
   io::write(unit, vector_line, label, std::span<const double>(p, 4));
 }
 
-double minkowski(const double* a, const double* b) {
-  return a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2];
-}
-
 }  // namespace
 
 int32_t momset_photons() {
@@ -60,8 +57,8 @@ void qxepc() {
   set_entry(1, electron, MOMSET.P2);
   set_entry(2, positron, MOMSET.Q2);
   for (int32_t i = 1; i <= nphoton; ++i) {
-    const double p[4] = {pho(MOMSET.PHO, i, 1), pho(MOMSET.PHO, i, 2), pho(MOMSET.PHO, i, 3),
-                         pho(MOMSET.PHO, i, 4)};
+    double p[4];
+    photon_row(MOMSET.PHO, i, p);
     set_entry(i + 2, photon, p);
   }
 }
@@ -75,13 +72,13 @@ void dump_event(int32_t unit, bool with_beams) {
   vector(unit, " P2", MOMSET.P2);
   vector(unit, " Q2", MOMSET.Q2);
   double sum[4];
-  for (int k = 0; k < 4; ++k) sum[k] = MOMSET.P2[k] + MOMSET.Q2[k];
+  add_vectors(MOMSET.P2, MOMSET.Q2, sum);
   const int32_t nphoton = momset_photons();
   for (int32_t i = 1; i <= nphoton; ++i) {
-    const double p[4] = {pho(MOMSET.PHO, i, 1), pho(MOMSET.PHO, i, 2), pho(MOMSET.PHO, i, 3),
-                         pho(MOMSET.PHO, i, 4)};
+    double p[4];
+    photon_row(MOMSET.PHO, i, p);
     vector(unit, "PHO", p);
-    for (int k = 0; k < 4; ++k) sum[k] += p[k];
+    add_vectors(sum, p, sum);
   }
   vector(unit, "SUM", sum);
 }
@@ -90,7 +87,7 @@ void dumps(int32_t unit) { dump_event(unit, false); }
 
 void dumpr(int32_t unit, std::string_view word, const double* p, const double* q) {
   double s[4];
-  for (int k = 0; k < 4; ++k) s[k] = p[k] + q[k];
+  add_vectors(p, q, s);
   io::write(unit, pair_line, word, 2.0 * minkowski(p, q), minkowski(s, s));
 }
 

@@ -23,6 +23,25 @@ void finalize();
 // Calls of nextevent since the library was loaded.
 int32_t nextevent_calls();
 
+// ---- the host's generator inputs (inputs.cc)
+
+// Words of the histogram store that a host run books.
+constexpr int32_t host_store_capacity = 50000;
+// Option words of a host run: QUORX4 (thousands digit 3), photon removal
+// switch 0, unweighted (KeyWgt 0) or weighted (1) events, marran (KeyRnd 1);
+// Z on, test switch 0, matrix element 2, vacuum polarization 2.
+constexpr int32_t host_key_opt_unweighted = 1000 * 3 + 100 * 0 + 10 * 0 + 1;
+constexpr int32_t host_key_opt_weighted = 1000 * 3 + 100 * 0 + 10 * 1 + 1;
+constexpr int32_t host_key_rad = 1000 * 1 + 10 * 2 + 2;
+
+// The dispatcher's input vectors of a host run from the run settings:
+// xpar(1) ENERGY, xpar(2..3) the transfers |t| = (1 - cos theta) s/2 at
+// 0.7 THETAMIN and 2 THETAMAX (the generated range reaches beyond the
+// angles asked for), xpar(4) IRCUT, npar(1..2) the option words above.
+// Other elements are left as they are.
+void host_inputs(const quorix_eventcontrol& settings, bool weighted, double* xpar,
+                 int32_t* npar);
+
 // ---- command file (commands.cc)
 
 // Width of a command record, and the columns of it that are parsed.

@@ -142,8 +142,8 @@ void hepmc_output::write_event(int64_t number, double weight, double xsec_nb, do
     vertex->add_particle_out(particle(MOMSET.Q2, positron, final_status, QXPAR2.AMEL));
     const int32_t photons = momset_photons();
     for (int32_t i = 1; i <= photons; ++i) {
-      const double k[4] = {pho(MOMSET.PHO, i, 1), pho(MOMSET.PHO, i, 2), pho(MOMSET.PHO, i, 3),
-                           pho(MOMSET.PHO, i, 4)};
+      double k[4];
+      quorix::photon_row(MOMSET.PHO, i, k);
       vertex->add_particle_out(particle(k, photon, final_status, 0.0));
     }
     event.add_vertex(vertex);

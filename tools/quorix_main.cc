@@ -31,20 +31,6 @@ constexpr const char* generator_version = "4.04";
 
 constexpr int32_t output_unit = 6;
 constexpr int32_t report_unit = 16;
-constexpr int32_t store_capacity = 50000;  // words of the histogram store
-
-// Option words: QUORX4 (thousands digit 3), no photon removal switch,
-// KeyWgt 0 (unweighted) or 1 (weighted), KeyRnd 1 (marran); Z on, test
-// switch 0, matrix element 2, vacuum polarization 2.
-constexpr int32_t key_opt_unweighted = 1000 * 3 + 100 * 0 + 10 * 0 + 1;
-constexpr int32_t key_opt_weighted = 1000 * 3 + 100 * 0 + 10 * 1 + 1;
-constexpr int32_t key_rad = 1000 * 1 + 10 * 2 + 2;
-
-// The generated transfers reach below the smallest and above the largest
-// angle of the command file, as in run control.
-constexpr double lower_angle_factor = 0.7;
-constexpr double upper_angle_factor = 2.0;
-
 constexpr const char* default_command_file = "quorix.cmd";
 constexpr const char* built_in_commands[] = {"ENERGY=91.187", "THETAMIN=0.024", "THETAMAX=0.058",
                                              "IRCUT=0.001", "EVENTSTOPRINT=0"};
@@ -320,17 +306,11 @@ int main(int argc, char** argv) {
   }
   check_settings(command_file.empty() ? "the built-in settings" : command_file);
 
-  quorix::glimit(store_capacity);
+  quorix::glimit(quorix::host_store_capacity);
 
   double xpar[100] = {};
   int32_t npar[100] = {};
-  const double e = EVENTCONTROL.ENERGY;
-  xpar[0] = e;
-  xpar[1] = (1.0 - std::cos(lower_angle_factor * EVENTCONTROL.THETAMIN)) * (e * e) / 2.0;
-  xpar[2] = (1.0 - std::cos(upper_angle_factor * EVENTCONTROL.THETAMAX)) * (e * e) / 2.0;
-  xpar[3] = EVENTCONTROL.IRCUT;
-  npar[0] = o.weighted ? key_opt_weighted : key_opt_unweighted;
-  npar[1] = key_rad;
+  quorix::host_inputs(EVENTCONTROL, o.weighted, xpar, npar);
 
   // KeyRnd 1 of the option word selects marran.
   if (o.seed_given) quorix::marini(o.seed, 0, 0);

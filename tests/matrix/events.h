@@ -49,9 +49,7 @@ namespace detail {
 
 using vec = double[4];
 
-inline double dot(const double* x, const double* y) {
-  return x[3] * y[3] - x[0] * y[0] - x[1] * y[1] - x[2] * y[2];
-}
+using quorix::minkowski;
 
 // Orthonormal tetrad e0 = u/|u| (timelike), e1 along the part of v
 // orthogonal to u, e2, e3 completing it; metric signs (+,-,-,-).
@@ -82,7 +80,7 @@ inline double det4(const double (&m)[4][4]) {
 
 inline tetrad make_tetrad(const double* u, const double* v) {
   tetrad t;
-  const double nu = std::sqrt(dot(u, u));
+  const double nu = std::sqrt(minkowski(u, u));
   for (int k = 0; k < 4; ++k) t.e[0][k] = u[k] / nu;
   int filled = 1;
   const double seeds[4][4] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
@@ -94,14 +92,14 @@ inline tetrad make_tetrad(const double* u, const double* v) {
       for (int k = 0; k < 4; ++k) n[k] = seeds[s][k];
     }
     // Remove the components along e0 (norm +1) and the spacelike e_i (norm -1).
-    const double c0 = dot(n, t.e[0]);
+    const double c0 = minkowski(n, t.e[0]);
     for (int k = 0; k < 4; ++k) n[k] -= c0 * t.e[0][k];
     for (int i = 1; i < filled; ++i) {
-      const double ci = dot(n, t.e[i]);
+      const double ci = minkowski(n, t.e[i]);
       for (int k = 0; k < 4; ++k) n[k] += ci * t.e[i][k];
     }
-    const double norm2 = -dot(n, n);
-    const double reference = (s == 0) ? std::fabs(dot(v, v)) + 1.0 : 1.0;
+    const double norm2 = -minkowski(n, n);
+    const double reference = (s == 0) ? std::fabs(minkowski(v, v)) + 1.0 : 1.0;
     if (norm2 < 1e-10 * reference) continue;
     const double norm = std::sqrt(norm2);
     for (int k = 0; k < 4; ++k) t.e[filled][k] = n[k] / norm;
@@ -116,7 +114,7 @@ struct transformation {
   tetrad from, to;
   void apply(const double* w, double* out) const {
     double c[4];
-    for (int i = 0; i < 4; ++i) c[i] = (i == 0 ? 1.0 : -1.0) * dot(w, from.e[i]);
+    for (int i = 0; i < 4; ++i) c[i] = (i == 0 ? 1.0 : -1.0) * minkowski(w, from.e[i]);
     for (int k = 0; k < 4; ++k) {
       out[k] = 0.0;
       for (int i = 0; i < 4; ++i) out[k] += c[i] * to.e[i][k];
@@ -158,7 +156,7 @@ inline own_frame line_in_own_frame(const std::vector<photon_setup>& photons, dou
     khat[i][3] = a + b;
     for (int c = 0; c < 4; ++c) ksum[c] += khat[i][c];
   }
-  const double k2 = dot(ksum, ksum);
+  const double k2 = minkowski(ksum, ksum);
   const double y = 1.0 / (1.0 + ksum[2] - k2 / 4.0);
   f.tranp = photons.empty() ? tran : tran * y;
   const double scale = std::sqrt(f.tranp) / 2.0;
@@ -171,7 +169,7 @@ inline own_frame line_in_own_frame(const std::vector<photon_setup>& photons, dou
   std::memcpy(f.q, q, sizeof q);
   double qk[4];
   for (int c = 0; c < 4; ++c) qk[c] = q[c] + f.ksum[c];
-  f.mass2 = dot(qk, qk);
+  f.mass2 = minkowski(qk, qk);
   return f;
 }
 

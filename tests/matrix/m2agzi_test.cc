@@ -15,6 +15,7 @@
 namespace {
 
 using namespace quorix::matrix_events;
+using quorix::minkowski;
 
 double slot(int n) { return WGTALL.WTVEC[n - 1]; }
 
@@ -86,10 +87,6 @@ TEST(M2agzi, SlotsAgainstIndependentValues) {
   }
 }
 
-double dot(const double* x, const double* y) {
-  return x[3] * y[3] - x[0] * y[0] - x[1] * y[1] - x[2] * y[2];
-}
-
 // Without photons s' = s: slot 11 is an interference part I plus the Z
 // squared Z = G2**2 (u**2 + u'**2 + t1**2 + t2**2)/4/Ds/crude, and slot 12
 // dresses them as Vs I + (Vs/Vt)**2 Z with Vt = 1/(1 + Pi(t)) and
@@ -106,7 +103,7 @@ TEST(M2agzi, VacuumPolarizationOfSlot12AgainstSlot11) {
       q1p2[k] = MOMS1.POUT[k] - MOMS2.PIN[k];
       q12[k] = MOMS1.POUT[k] + MOMS2.POUT[k];
     }
-    const double u = dot(p1q2, p1q2), up = dot(q1p2, q1p2);
+    const double u = minkowski(p1q2, p1q2), up = minkowski(q1p2, q1p2);
     const double g2 = QXPARZ.GV * QXPARZ.GV + QXPARZ.GA * QXPARZ.GA;
     const double mz2 = amaz * amaz, gams = 2.49 * s / mz2;
     const double ds = (s - mz2) * (s - mz2) + mz2 * gams * gams;
@@ -114,7 +111,7 @@ TEST(M2agzi, VacuumPolarizationOfSlot12AgainstSlot11) {
     const double z = g2 * g2 * (u * u + up * up + t1 * t1 + t2 * t2) / 4.0 / ds / (s * s / (tr * tr));
     const double vt = 1.0 / (1.0 + quorix::repi(-tr));
     const double vs = vt / (1.0 + quorix::repi(s));
-    EXPECT_NEAR(dot(q12, q12) / s, 1.0, 1e-12);
+    EXPECT_NEAR(minkowski(q12, q12) / s, 1.0, 1e-12);
     EXPECT_NEAR(slot(12), vs * (slot(11) - z) + (vs / vt) * (vs / vt) * z,
                 1e-10 * std::fabs(slot(12)));
   }

@@ -19,6 +19,7 @@
 
 namespace {
 
+using quorix::minkowski;
 using quorix::pho;
 using vec = std::array<double, 4>;
 
@@ -62,9 +63,6 @@ bool generate(const host_run& run, event& e) {
   return true;
 }
 
-double minkowski(const double* a, const double* b) {
-  return a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2];
-}
 double norm(const vec& a) { return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2] + a[3] * a[3]); }
 
 vec photon(const quorix_moms& line, int i) {

@@ -18,6 +18,7 @@
 
 namespace {
 
+using quorix::minkowski;
 using quorix::pho;
 using quorix::testing::run_in_child;
 
@@ -56,10 +57,6 @@ emission emit(const host_run& run, double tran, double del) {
   quorix::mltibr(tran, run.trmx2, amel, del, MOMS1.NPHOT, MOMS1.PHOT, MOMS1.PHSUM, MOMZ1.ALF,
                  MOMZ1.BET, MOMS1.TRANP, e.amsp, MOMZ1.MARK, e.wt, MOMZ1.WTANG);
   return e;
-}
-
-double minkowski(const double* a, const double* b) {
-  return a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2];
 }
 
 // Pearson chi-square of observed counts against probabilities.

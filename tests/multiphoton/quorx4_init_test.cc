@@ -13,7 +13,9 @@
 #include "multiphoton/multiphoton.h"
 #include "quorix.h"
 #include "records/records.h"
+#include "run/run.h"
 #include "tests/support/child.h"
+#include "tests/support/host_settings.h"
 
 namespace {
 
@@ -30,15 +32,8 @@ struct inputs {
 // The run control's vectors: command-file values carry single precision, the
 // transfers span 0.7 THETAMIN to 2 THETAMAX.
 inputs host_inputs() {
-  const float energy = 91.187f, thetamin = 0.024f, thetamax = 0.058f, ircut = 0.001f;
-  const double e = energy;
   inputs in;
-  in.xpar[0] = e;
-  in.xpar[1] = (1 - std::cos(0.7 * double(thetamin))) * (e * e) / 2;
-  in.xpar[2] = (1 - std::cos(2 * double(thetamax))) * (e * e) / 2;
-  in.xpar[3] = ircut;
-  in.npar[0] = 3001;
-  in.npar[1] = 1022;
+  quorix::host_inputs(quorix::testing::host_settings(), false, in.xpar, in.npar);
   return in;
 }
 

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "random/random.h"
 #include "tests/multiphoton/quorx4_run.h"
 
 namespace {
@@ -88,16 +89,13 @@ TEST(Quorx4Weights, ExtendedSamplingBelowTrminMatchesDirectSampling) {
 }
 
 // Minkowski product, energy in component 4.
-double dot(const double* p, const double* q) {
-  return p[3] * q[3] - p[0] * q[0] - p[1] * q[1] - p[2] * q[2];
-}
-
 // Form factor of one line: the cut DEL rescaled by p.(q + K)/(p.q) with K
 // all photons the line emitted, and L = ln(TRANP/m**2).
 double line_form_factor(const quorix_moms& line, double amel, double del) {
   double out_with_photons[4];
   for (int k = 0; k < 4; ++k) out_with_photons[k] = line.POUT[k] + line.PHSUM[k];
-  const double delta = dot(line.PIN, out_with_photons) / dot(line.PIN, line.POUT) * del;
+  const double delta =
+      quorix::minkowski(line.PIN, out_with_photons) / quorix::minkowski(line.PIN, line.POUT) * del;
   const double big_l = std::log(line.TRANP / (amel * amel));
   return std::exp(alpha_over_pi * (big_l / 2 - 2 * (big_l - 1) * std::log(1 / delta) - 1));
 }

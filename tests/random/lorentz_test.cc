@@ -22,9 +22,7 @@ using quorix::testing::read_file;
 using quorix::testing::run_in_child;
 using vec = std::array<double, 4>;
 
-double minkowski(const vec& a, const vec& b) {
-  return a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2];
-}
+double minkowski(const vec& a, const vec& b) { return quorix::minkowski(a.data(), b.data()); }
 
 void expect_near(const vec& got, const vec& want, double tolerance) {
   for (int k = 0; k < 4; ++k) EXPECT_NEAR(got[k], want[k], tolerance) << "component " << k + 1;
