@@ -41,12 +41,8 @@ void BM_mltibr_kino4(benchmark::State& state) {
     quorix::varran(&r, 1);
     const double tran = 1 / (r / run.trmin + (1 - r) / run.trmax);
     double amsp, amsq, wt3 = 0;
-    quorix::mltibr(tran, run.trmx2, amel, run.del, MOMS1.NPHOT, MOMS1.PHOT, MOMS1.PHSUM,
-                   MOMZ1.ALF, MOMZ1.BET, MOMS1.TRANP, amsp, MOMZ1.MARK, WGTSUP.WTLP,
-                   MOMZ1.WTANG);
-    quorix::mltibr(tran, run.trmx2, amel, run.del, MOMS2.NPHOT, MOMS2.PHOT, MOMS2.PHSUM,
-                   MOMZ2.ALF, MOMZ2.BET, MOMS2.TRANP, amsq, MOMZ2.MARK, WGTSUP.WTLQ,
-                   MOMZ2.WTANG);
+    quorix::mltibr(tran, run.trmx2, amel, run.del, MOMS1, MOMZ1, amsp, WGTSUP.WTLP);
+    quorix::mltibr(tran, run.trmx2, amel, run.del, MOMS2, MOMZ2, amsq, WGTSUP.WTLQ);
     if (WGTSUP.WTLP * WGTSUP.WTLQ != 0) {
       quorix::kino4(run.svar, tran, amel, amsp, amsq, wt3);
       ++built;

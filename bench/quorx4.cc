@@ -73,26 +73,20 @@ void BM_attempt(benchmark::State& state) {
     quorix::varran(r, 2);
     TRANSR.TRAN = 1.0 / (r[0] / TRANSR.TRMIN + (1.0 - r[0]) / TRANSR.TRMAX);
     double amsp, amsq, wt3 = 0;
-    quorix::mltibr(TRANSR.TRAN, q.trmx2, amel, del, MOMS1.NPHOT, MOMS1.PHOT, MOMS1.PHSUM, MOMZ1.ALF,
-                   MOMZ1.BET, MOMS1.TRANP, amsp, MOMZ1.MARK, WGTSUP.WTLP, MOMZ1.WTANG);
-    quorix::mltibr(TRANSR.TRAN, q.trmx2, amel, del, MOMS2.NPHOT, MOMS2.PHOT, MOMS2.PHSUM, MOMZ2.ALF,
-                   MOMZ2.BET, MOMS2.TRANP, amsq, MOMZ2.MARK, WGTSUP.WTLQ, MOMZ2.WTANG);
+    quorix::mltibr(TRANSR.TRAN, q.trmx2, amel, del, MOMS1, MOMZ1, amsp, WGTSUP.WTLP);
+    quorix::mltibr(TRANSR.TRAN, q.trmx2, amel, del, MOMS2, MOMZ2, amsq, WGTSUP.WTLQ);
     if constexpr (stages >= 2) {
       if (WGTSUP.WTLP * WGTSUP.WTLQ != 0) quorix::kino4(q.svar, TRANSR.TRAN, amel, amsp, amsq, wt3);
     }
     if constexpr (stages >= 3) {
       if (wt3 != 0) {
         double wa1, wca1, wcb1, wa2, wca2, wcb2;
-        quorix::piatek(QXPAR2.CMSENE, q.trmx2, amel, q.emin, del, MOMS1.NPHOT, MOMS1.PIN,
-                       MOMS1.POUT, MOMS1.PHOT, MOMS1.PHSUM, MOMZ1.WTANG, WGTSUP.WTRP, wa1, wca1,
-                       wcb1);
-        quorix::piatek(QXPAR2.CMSENE, q.trmx2, amel, q.emin, del, MOMS2.NPHOT, MOMS2.PIN,
-                       MOMS2.POUT, MOMS2.PHOT, MOMS2.PHSUM, MOMZ2.WTANG, WGTSUP.WTRQ, wa2, wca2,
-                       wcb2);
-        quorix::rempho(q.emin, MOMS1.NPHOT, MOMS1.PHOT, MOMZ1.ALF, MOMZ1.BET, MOMZ1.WTANG,
-                       MOMZ1.MARK);
-        quorix::rempho(q.emin, MOMS2.NPHOT, MOMS2.PHOT, MOMZ2.ALF, MOMZ2.BET, MOMZ2.WTANG,
-                       MOMZ2.MARK);
+        quorix::piatek(QXPAR2.CMSENE, q.trmx2, amel, q.emin, del, MOMS1, MOMZ1, WGTSUP.WTRP, wa1,
+                       wca1, wcb1);
+        quorix::piatek(QXPAR2.CMSENE, q.trmx2, amel, q.emin, del, MOMS2, MOMZ2, WGTSUP.WTRQ, wa2,
+                       wca2, wcb2);
+        quorix::rempho(q.emin, MOMS1, MOMZ1);
+        quorix::rempho(q.emin, MOMS2, MOMZ2);
         double yfs = 1;
         for (const quorix_moms* line : {&MOMS1, &MOMS2}) {
           const double delta = quorix::bcud(line->PIN, line->POUT, line->PHSUM) * del;

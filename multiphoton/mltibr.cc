@@ -53,10 +53,16 @@ void poissg(double averg, int32_t nmax, int32_t& mult, double* rr) {
   }
 }
 
-void mltibr(double tran, double trmx2, double amel, double del, int32_t& nphot,
-            double (&phot)[4][100], double (&phsum)[4], double (&alf)[50],
-            double (&bet)[50], double& tranp, double& amsp, int32_t (&mark)[50],
-            double& wt, double (&wtang)[50]) {
+void mltibr(double tran, double trmx2, double amel, double del, quorix_moms& line,
+            quorix_momz& sudakov, double& amsp, double& wt) {
+  int32_t& nphot = line.NPHOT;
+  double(&phot)[4][100] = line.PHOT;
+  double(&phsum)[4] = line.PHSUM;
+  double& tranp = line.TRANP;
+  double(&alf)[50] = sudakov.ALF;
+  double(&bet)[50] = sudakov.BET;
+  int32_t(&mark)[50] = sudakov.MARK;
+  double(&wtang)[50] = sudakov.WTANG;
   wt = 1;
   for (int i = 1; i <= zeroed_rows; ++i)
     for (int k = 1; k <= 4; ++k) pho(phot, i, k) = 0;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "quorix.h"
+
 namespace quorix {
 
 // The generator: mode -1 initializes from xpar(1..4), npar(1..2) and prints
@@ -48,19 +50,17 @@ void poissg(double averg, int32_t nmax, int32_t& mult, double* rr);
 int32_t poissg_nfail();
 
 // Photons of one line for the event transfer tran (GeV**2), upper transfer
-// trmx2, electron mass amel and infrared cut del: nphot (<= 19) photons in
-// phot (rows after the last one up to row 50 zero) with their sum phsum, in
-// the rest frame of the line's transfer; the Sudakov variables alf, bet, the
-// soft flags mark and angular weights wtang; the line's transfer tranp
-// (-1 or -2 on failure, with wt = 0), the squared mass amsp of the outgoing
-// fermion with its photons, and the crude weight wt = tranp/tran.
-// Typical use: mltibr(TRANSR.TRAN, trmx2, QXPAR2.AMEL, QXPAR1.DEL,
-//   MOMS1.NPHOT, MOMS1.PHOT, MOMS1.PHSUM, MOMZ1.ALF, MOMZ1.BET, MOMS1.TRANP,
-//   amsp, MOMZ1.MARK, WGTSUP.WTLP, MOMZ1.WTANG).
-void mltibr(double tran, double trmx2, double amel, double del, int32_t& nphot,
-            double (&phot)[4][100], double (&phsum)[4], double (&alf)[50],
-            double (&bet)[50], double& tranp, double& amsp, int32_t (&mark)[50],
-            double& wt, double (&wtang)[50]);
+// trmx2, electron mass amel and infrared cut del, into the line's records:
+// NPHOT (<= 19) photons in PHOT (rows after the last one up to row 50 zero)
+// with their sum PHSUM, in the rest frame of the line's transfer; the Sudakov
+// variables ALF, BET, the soft flags MARK and angular weights WTANG; the
+// line's transfer TRANP (-1 or -2 on failure, with wt = 0).  Returns the
+// squared mass amsp of the outgoing fermion with its photons and the crude
+// weight wt = TRANP/tran.
+// Typical use: mltibr(TRANSR.TRAN, trmx2, QXPAR2.AMEL, QXPAR1.DEL, MOMS1,
+//   MOMZ1, amsp, WGTSUP.WTLP).
+void mltibr(double tran, double trmx2, double amel, double del, quorix_moms& line,
+            quorix_momz& sudakov, double& amsp, double& wt);
 
 // ---- event kinematics in the centre-of-mass frame (kino4.cc)
 
@@ -89,18 +89,16 @@ double wform(double trmx2, const double* p, const double* q, double amel, double
              double emin);
 // Weights of one line after kino4: wr the product of the angular weights,
 // wa the main weight, wca and wcb the two control weights.
-void piatek(double cmsene, double trmx2, double amel, double emin, double del, int32_t nphot,
-            const double* pin, const double* pout, const double (&phot)[4][100],
-            const double* phsum, const double (&wtang)[50], double& wr, double& wa,
+void piatek(double cmsene, double trmx2, double amel, double emin, double del,
+            const quorix_moms& line, const quorix_momz& sudakov, double& wr, double& wa,
             double& wca, double& wcb);
 
 // ---- final photon lists (rempho.cc)
 
-// Removes the photons of one line whose energy phot(i,4) is below emin
-// (GeV), keeping the order of the others with their alf, bet, wtang, mark;
-// the vacated rows of phot become zero.
-void rempho(double emin, int32_t& nphot, double (&phot)[4][100], double (&alf)[50],
-            double (&bet)[50], double (&wtang)[50], int32_t (&mark)[50]);
+// Removes the photons of one line whose energy PHOT(i,4) is below emin
+// (GeV), keeping the order of the others with their ALF, BET, WTANG, MARK;
+// the vacated rows of PHOT become zero.
+void rempho(double emin, quorix_moms& line, quorix_momz& sudakov);
 // MOMSET from MOMS1, MOMS2: beams and outgoing fermions, and both lines'
 // photons merged by energy (the electron line's next photon only when
 // strictly more energetic, so the positron line's first on ties), with their

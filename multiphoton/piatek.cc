@@ -49,10 +49,15 @@ double wform(double trmx2, const double* p, const double* q, double amel, double
   return std::exp(alpha_over_pi * r + d + alpha_over_pi * (-pi2_over_6));
 }
 
-void piatek(double cmsene, double trmx2, double amel, double emin, double del, int32_t nphot,
-            const double* pin, const double* pout, const double (&phot)[4][100],
-            const double* phsum, const double (&wtang)[50], double& wr, double& wa,
+void piatek(double cmsene, double trmx2, double amel, double emin, double del,
+            const quorix_moms& line, const quorix_momz& sudakov, double& wr, double& wa,
             double& wca, double& wcb) {
+  int32_t nphot = line.NPHOT;
+  const double* pin = line.PIN;
+  const double* pout = line.POUT;
+  const double(&phot)[4][100] = line.PHOT;
+  const double* phsum = line.PHSUM;
+  const double(&wtang)[50] = sudakov.WTANG;
   (void)cmsene;  // part of the line's inputs; the weights depend on it only through emin
   wr = 1;
   double wh = 1;

@@ -198,154 +198,179 @@ double line_form_factor(const quorix_moms& line, double amel) {
                   (0.5 * big_l - 2.0 * (big_l - 1.0) * std::log(1.0 / delta) - 1.0));
 }
 
-void generate_event() {
-  state.nevgen += 1;
-  const double amel = QXPAR2.AMEL;
+// Weights of one attempt as its stages hand them on: wt1 of the transfer,
+// wta and wtb of the two lines, wtff of the form factors, wtm of the model.
+struct attempt_weights {
+  double wt1 = 0, wta = 0, wtb = 0, wtff = 0, wtm = 0;
+};
+
+// Transfer distributed as 1/t**2 on (TRMIN, TRMAX) from r1 into TRANSR.TRAN,
+// with its weight wt1; the extended form adds a flat part below TRMIN,
+// weighted back to 1/t**2.  False when the draw falls below (10 AMEL)**2 and
+// the attempt ends here.
+bool draw_transfer(double r1, bool extended, double& wt1) {
   const double trmin = TRANSR.TRMIN;
   const double trmax = TRANSR.TRMAX;
-  const bool extended = state.keywgt == 2 && std::fabs(trmax / trmin - 1.0) > extended_range;
-  const int32_t ida = state.ida;
+  if (!extended) {
+    TRANSR.TRAN = 1.0 / (r1 / trmin + (1.0 - r1) / trmax);
+    wt1 = 1;
+    return true;
+  }
+  const double a = 2.0 / trmin - 1.0 / trmax;
+  const double p1 = (1.0 / trmin) / a;
+  const double p2 = (1.0 / trmin - 1.0 / trmax) / a;
+  if (r1 < p1) {
+    TRANSR.TRAN = trmin * r1 / p1;
+    wt1 = (trmin * trmin) / (TRANSR.TRAN * TRANSR.TRAN);
+    const double lowest = lowest_transfer_masses * QXPAR2.AMEL;
+    return TRANSR.TRAN >= lowest * lowest;
+  }
+  const double rr = (r1 - p1) / p2;
+  TRANSR.TRAN = 1.0 / (rr / trmin + (1.0 - rr) / trmax);
+  wt1 = 1;
+  return true;
+}
+
+// Photons of both lines (or of one, with the test switch KeyUpd) for the
+// transfer tran; amsp, amsq the squared masses of the outgoing fermions with
+// their photons, the crude line weights into WGTSUP.WTLP and WTLQ.
+void emit_photons(double tran, double& amsp, double& amsq) {
+  const double amel = QXPAR2.AMEL;
+  switch (state.keyupd) {
+    case 0:
+      mltibr(tran, state.trmx2, amel, QXPAR1.DEL, MOMS1, MOMZ1, amsp, WGTSUP.WTLP);
+      mltibr(tran, state.trmx2, amel, QXPAR1.DEL, MOMS2, MOMZ2, amsq, WGTSUP.WTLQ);
+      break;
+    case 1:
+      mltibr(tran, state.trmx2, amel, QXPAR1.DEL, MOMS1, MOMZ1, amsp, WGTSUP.WTLP);
+      quiet_line(MOMS2, tran, amel, amsq, WGTSUP.WTLQ);
+      break;
+    case 2:
+      quiet_line(MOMS1, tran, amel, amsp, WGTSUP.WTLP);
+      mltibr(tran, state.trmx2, amel, QXPAR1.DEL, MOMS2, MOMZ2, amsq, WGTSUP.WTLQ);
+      break;
+    default:
+      io::write_list(INOUT.NOUT, "+++++QUORX4:  wrong KeyUpd=", state.keyupd);
+      io::stop();
+  }
+}
+
+// Line weights wta, wtb after the kinematics: acceptance weights of both
+// lines, photon removal (KeyRem 0) or the angular weights (KeyRem 1), and the
+// control-weight monitors.
+void weigh_lines(attempt_weights& w) {
+  const double amel = QXPAR2.AMEL;
+  double wa1, wca1, wcb1, wa2, wca2, wcb2;
+  piatek(QXPAR2.CMSENE, state.trmx2, amel, state.emin, QXPAR1.DEL, MOMS1, MOMZ1, WGTSUP.WTRP,
+         wa1, wca1, wcb1);
+  piatek(QXPAR2.CMSENE, state.trmx2, amel, state.emin, QXPAR1.DEL, MOMS2, MOMZ2, WGTSUP.WTRQ,
+         wa2, wca2, wcb2);
+  if (state.keyrem == 0) {
+    rempho(state.emin, MOMS1, MOMZ1);
+    rempho(state.emin, MOMS2, MOMZ2);
+    if (state.keyupd == 0) {
+      w.wta = wa1 * WGTSUP.WTLP;
+      w.wtb = wa2 * WGTSUP.WTLQ;
+    } else if (state.keyupd == 1) {
+      w.wta = wa1 * WGTSUP.WTLP;
+      w.wtb = WGTSUP.WTLQ;
+      wca2 = wcb2 = 1;
+    } else {
+      w.wta = WGTSUP.WTLP;
+      w.wtb = wa2 * WGTSUP.WTLQ;
+      wca1 = wcb1 = 1;
+    }
+  } else if (state.keyrem == 1) {
+    w.wta = WGTSUP.WTRP * WGTSUP.WTLP;
+    w.wtb = WGTSUP.WTRQ * WGTSUP.WTLQ;
+  } else {
+    io::write_list(INOUT.NOUT, "+++++QUORX4:  wrong KeyRem=", state.keyrem);
+    io::stop();
+  }
   const int32_t idc = state.idc;
-  double wt1, wta, wtb, wtff, wtm, wt;
+  fill_monitor(idc + 1, wca1, 1.0, part_weight_acceptance);
+  fill_monitor(idc + 2, wca2, 1.0, part_weight_acceptance);
+  fill_monitor(idc + 3, wca1 * wca2, 1.0, part_weight_acceptance);
+  fill_monitor(idc + 4, wcb1, 1.0, part_weight_acceptance);
+  fill_monitor(idc + 5, wcb2, 1.0, part_weight_acceptance);
+  fill_monitor(idc + 6, wcb1 * wcb2, 1.0, part_weight_acceptance);
+  fill_monitor(state.ida + 1, wa1 * wa2, line_product_maximum, part_weight_acceptance);
+}
+
+// Form factors of both lines (PHSUM still holds the removed photons), their
+// product wtff with the normalization, into WGTSUP.
+double form_factors() {
+  const double amel = QXPAR2.AMEL;
+  WGTSUP.WTYFP = line_form_factor(MOMS1, amel);
+  WGTSUP.WTYFQ = line_form_factor(MOMS2, amel);
+  WGTSUP.WTNORM = std::exp(two_alpha_over_pi * std::log(state.trmx2 / (amel * amel)) *
+                           std::log(1.0 / QXPAR1.DEL));
+  if (state.keyupd == 0) return WGTSUP.WTNORM * WGTSUP.WTNORM * WGTSUP.WTYFP * WGTSUP.WTYFQ;
+  if (state.keyupd == 1) return WGTSUP.WTNORM * WGTSUP.WTYFP;
+  return WGTSUP.WTNORM * WGTSUP.WTYFQ;
+}
+
+// Every weight of an attempt after its emission: the kinematic weight WT3,
+// then, where both the lines and the kinematics are possible, the line
+// weights, form factors and model weight.  Returns the total weight.
+double weigh_event(double tran, double amsp, double amsq, attempt_weights& w) {
+  if (WGTSUP.WTLP * WGTSUP.WTLQ == 0) return 0;
+  kino4(state.svar, tran, QXPAR2.AMEL, amsp, amsq, WGTSUP.WT3);
+  fill_monitor(state.ida + 3, WGTSUP.WT3, 1.0, part_weight_acceptance);
+  if (WGTSUP.WT3 == 0) return 0;
+  weigh_lines(w);
+  w.wtff = form_factors();
+  fill_monitor(state.ida + 4, w.wtff, 1.0, part_weight_acceptance);
+  model(1, w.wtm);
+  return w.wt1 * w.wta * w.wtb * WGTSUP.WT3 * w.wtff * w.wtm;
+}
+
+// Monitors and histogram of the total weight; r2 decides acceptance.
+void monitor_weight(double wt, double r2) {
+  fill_monitor(state.ida + 20, wt, state.wtmax, r2);
+  fill_monitor(state.ida + 18, std::max(wt - state.wtmax, 0.0), 0.0, 0.0);
+  fill_monitor(state.ida + 19, std::min(wt, 0.0), 0.0, 0.0);
+  gf1(weight_histogram, wt, 1.0);
+}
+
+// Unweighted events (KeyWgt 0) are accepted against wtmax with r2 and leave
+// with weight 1; weighted ones always leave with their crude and main
+// weights.  False when the attempt is rejected.
+bool accept_event(const attempt_weights& w, double wt, double r2) {
+  if (state.keywgt == 0) {
+    fill_monitor(state.idgen, state.sig0nb * state.wtmax, state.wtmax, 1.0);
+    if (wt < r2 * state.wtmax) return false;
+    WGTALL.WTMAIN = 1;
+    WGTALL.WTCRUA = 1;
+    WGTALL.WTCRUB = 1;
+    for (double& v : WGTALL.WTVEC) v = 0;
+    return true;
+  }
+  WGTALL.WTCRUA = w.wt1 * w.wta * w.wtb;
+  WGTALL.WTCRUB = WGTSUP.WT3 * w.wtff;
+  WGTALL.WTMAIN = WGTALL.WTCRUA * WGTALL.WTCRUB * w.wtm;
+  fill_monitor(state.idgen, state.sig0nb, state.wtmax, 1.0);
+  return true;
+}
+
+// Attempts until one is accepted, then the event's photons into MOMSET.
+void generate_event() {
+  state.nevgen += 1;
+  const bool extended =
+      state.keywgt == 2 && std::fabs(TRANSR.TRMAX / TRANSR.TRMIN - 1.0) > extended_range;
   for (;;) {
     state.ievent += 1;
-    wt1 = wta = wtb = wtff = wtm = 0;
+    attempt_weights w;
     WGTSUP.WT3 = 0;
     double r[2];
     varran(r, 2);
-    const double r1 = r[0];
-    const double r2 = r[1];
-
-    // Transfer distributed as 1/t**2 on (TRMIN, TRMAX); the extended form adds
-    // a flat part below TRMIN, weighted back to 1/t**2.
-    if (extended) {
-      const double a = 2.0 / trmin - 1.0 / trmax;
-      const double p1 = (1.0 / trmin) / a;
-      const double p2 = (1.0 / trmin - 1.0 / trmax) / a;
-      if (r1 < p1) {
-        TRANSR.TRAN = trmin * r1 / p1;
-        wt1 = (trmin * trmin) / (TRANSR.TRAN * TRANSR.TRAN);
-        const double lowest = lowest_transfer_masses * amel;
-        if (TRANSR.TRAN < lowest * lowest) continue;
-      } else {
-        const double rr = (r1 - p1) / p2;
-        TRANSR.TRAN = 1.0 / (rr / trmin + (1.0 - rr) / trmax);
-        wt1 = 1;
-      }
-    } else {
-      TRANSR.TRAN = 1.0 / (r1 / trmin + (1.0 - r1) / trmax);
-      wt1 = 1;
-    }
+    if (!draw_transfer(r[0], extended, w.wt1)) continue;
     const double tran = TRANSR.TRAN;
-
     double amsp = 0, amsq = 0;
-    switch (state.keyupd) {
-      case 0:
-        mltibr(tran, state.trmx2, amel, QXPAR1.DEL, MOMS1.NPHOT, MOMS1.PHOT, MOMS1.PHSUM, MOMZ1.ALF,
-               MOMZ1.BET, MOMS1.TRANP, amsp, MOMZ1.MARK, WGTSUP.WTLP, MOMZ1.WTANG);
-        mltibr(tran, state.trmx2, amel, QXPAR1.DEL, MOMS2.NPHOT, MOMS2.PHOT, MOMS2.PHSUM, MOMZ2.ALF,
-               MOMZ2.BET, MOMS2.TRANP, amsq, MOMZ2.MARK, WGTSUP.WTLQ, MOMZ2.WTANG);
-        break;
-      case 1:
-        mltibr(tran, state.trmx2, amel, QXPAR1.DEL, MOMS1.NPHOT, MOMS1.PHOT, MOMS1.PHSUM, MOMZ1.ALF,
-               MOMZ1.BET, MOMS1.TRANP, amsp, MOMZ1.MARK, WGTSUP.WTLP, MOMZ1.WTANG);
-        quiet_line(MOMS2, tran, amel, amsq, WGTSUP.WTLQ);
-        break;
-      case 2:
-        quiet_line(MOMS1, tran, amel, amsp, WGTSUP.WTLP);
-        mltibr(tran, state.trmx2, amel, QXPAR1.DEL, MOMS2.NPHOT, MOMS2.PHOT, MOMS2.PHSUM, MOMZ2.ALF,
-               MOMZ2.BET, MOMS2.TRANP, amsq, MOMZ2.MARK, WGTSUP.WTLQ, MOMZ2.WTANG);
-        break;
-      default:
-        io::write_list(INOUT.NOUT, "+++++QUORX4:  wrong KeyUpd=", state.keyupd);
-        io::stop();
-    }
-
-    bool weighed = false;
-    if (WGTSUP.WTLP * WGTSUP.WTLQ != 0) {
-      kino4(state.svar, tran, amel, amsp, amsq, WGTSUP.WT3);
-      fill_monitor(ida + 3, WGTSUP.WT3, 1.0, part_weight_acceptance);
-      if (WGTSUP.WT3 != 0) {
-        double wa1, wca1, wcb1, wa2, wca2, wcb2;
-        piatek(QXPAR2.CMSENE, state.trmx2, amel, state.emin, QXPAR1.DEL, MOMS1.NPHOT, MOMS1.PIN,
-               MOMS1.POUT, MOMS1.PHOT, MOMS1.PHSUM, MOMZ1.WTANG, WGTSUP.WTRP, wa1, wca1, wcb1);
-        piatek(QXPAR2.CMSENE, state.trmx2, amel, state.emin, QXPAR1.DEL, MOMS2.NPHOT, MOMS2.PIN,
-               MOMS2.POUT, MOMS2.PHOT, MOMS2.PHSUM, MOMZ2.WTANG, WGTSUP.WTRQ, wa2, wca2, wcb2);
-        if (state.keyrem == 0) {
-          rempho(state.emin, MOMS1.NPHOT, MOMS1.PHOT, MOMZ1.ALF, MOMZ1.BET, MOMZ1.WTANG,
-                 MOMZ1.MARK);
-          rempho(state.emin, MOMS2.NPHOT, MOMS2.PHOT, MOMZ2.ALF, MOMZ2.BET, MOMZ2.WTANG,
-                 MOMZ2.MARK);
-          if (state.keyupd == 0) {
-            wta = wa1 * WGTSUP.WTLP;
-            wtb = wa2 * WGTSUP.WTLQ;
-          } else if (state.keyupd == 1) {
-            wta = wa1 * WGTSUP.WTLP;
-            wtb = WGTSUP.WTLQ;
-            wca2 = wcb2 = 1;
-          } else {
-            wta = WGTSUP.WTLP;
-            wtb = wa2 * WGTSUP.WTLQ;
-            wca1 = wcb1 = 1;
-          }
-        } else if (state.keyrem == 1) {
-          wta = WGTSUP.WTRP * WGTSUP.WTLP;
-          wtb = WGTSUP.WTRQ * WGTSUP.WTLQ;
-        } else {
-          io::write_list(INOUT.NOUT, "+++++QUORX4:  wrong KeyRem=", state.keyrem);
-          io::stop();
-        }
-        fill_monitor(idc + 1, wca1, 1.0, part_weight_acceptance);
-        fill_monitor(idc + 2, wca2, 1.0, part_weight_acceptance);
-        fill_monitor(idc + 3, wca1 * wca2, 1.0, part_weight_acceptance);
-        fill_monitor(idc + 4, wcb1, 1.0, part_weight_acceptance);
-        fill_monitor(idc + 5, wcb2, 1.0, part_weight_acceptance);
-        fill_monitor(idc + 6, wcb1 * wcb2, 1.0, part_weight_acceptance);
-        fill_monitor(ida + 1, wa1 * wa2, line_product_maximum, part_weight_acceptance);
-
-        // Form factors; PHSUM still holds the removed photons.
-        WGTSUP.WTYFP = line_form_factor(MOMS1, amel);
-        WGTSUP.WTYFQ = line_form_factor(MOMS2, amel);
-        WGTSUP.WTNORM = std::exp(two_alpha_over_pi * std::log(state.trmx2 / (amel * amel)) *
-                                 std::log(1.0 / QXPAR1.DEL));
-        if (state.keyupd == 0)
-          wtff = WGTSUP.WTNORM * WGTSUP.WTNORM * WGTSUP.WTYFP * WGTSUP.WTYFQ;
-        else if (state.keyupd == 1)
-          wtff = WGTSUP.WTNORM * WGTSUP.WTYFP;
-        else
-          wtff = WGTSUP.WTNORM * WGTSUP.WTYFQ;
-        fill_monitor(ida + 4, wtff, 1.0, part_weight_acceptance);
-
-        model(1, wtm);
-        weighed = true;
-      }
-    }
-    if (weighed) {
-      wt = wt1 * wta * wtb * WGTSUP.WT3 * wtff * wtm;
-    } else {
-      wta = wtb = 0;
-      wt = 0;
-    }
-
-    fill_monitor(ida + 20, wt, state.wtmax, r2);
-    fill_monitor(ida + 18, std::max(wt - state.wtmax, 0.0), 0.0, 0.0);
-    fill_monitor(ida + 19, std::min(wt, 0.0), 0.0, 0.0);
-    gf1(weight_histogram, wt, 1.0);
-
-    if (state.keywgt == 0) {
-      fill_monitor(state.idgen, state.sig0nb * state.wtmax, state.wtmax, 1.0);
-      if (wt < r2 * state.wtmax) continue;
-      WGTALL.WTMAIN = 1;
-      WGTALL.WTCRUA = 1;
-      WGTALL.WTCRUB = 1;
-      for (double& w : WGTALL.WTVEC) w = 0;
-    } else {
-      WGTALL.WTCRUA = wt1 * wta * wtb;
-      WGTALL.WTCRUB = WGTSUP.WT3 * wtff;
-      WGTALL.WTMAIN = WGTALL.WTCRUA * WGTALL.WTCRUB * wtm;
-      fill_monitor(state.idgen, state.sig0nb, state.wtmax, 1.0);
-    }
-    break;
+    emit_photons(tran, amsp, amsq);
+    const double wt = weigh_event(tran, amsp, amsq, w);
+    monitor_weight(wt, r[1]);
+    if (accept_event(w, wt, r[1])) break;
   }
   mergik();
 }

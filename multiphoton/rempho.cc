@@ -6,8 +6,13 @@
 
 namespace quorix {
 
-void rempho(double emin, int32_t& nphot, double (&phot)[4][100], double (&alf)[50],
-            double (&bet)[50], double (&wtang)[50], int32_t (&mark)[50]) {
+void rempho(double emin, quorix_moms& line, quorix_momz& sudakov) {
+  int32_t& nphot = line.NPHOT;
+  double(&phot)[4][100] = line.PHOT;
+  double(&alf)[50] = sudakov.ALF;
+  double(&bet)[50] = sudakov.BET;
+  double(&wtang)[50] = sudakov.WTANG;
+  int32_t(&mark)[50] = sudakov.MARK;
   const int32_t given = nphot;
   int32_t kept = given;
   // From the last photon down, so that each shift moves kept photons only.

@@ -306,12 +306,8 @@ inline bool generate_event() {
   TRANSR.TRMIN = trmin;
   TRANSR.TRMAX = trmax;
   double amsp, amsq, wt3 = 0;
-  quorix::mltibr(TRANSR.TRAN, trmx2, QXPAR2.AMEL, QXPAR1.DEL, MOMS1.NPHOT, MOMS1.PHOT,
-                 MOMS1.PHSUM, MOMZ1.ALF, MOMZ1.BET, MOMS1.TRANP, amsp, MOMZ1.MARK, WGTSUP.WTLP,
-                 MOMZ1.WTANG);
-  quorix::mltibr(TRANSR.TRAN, trmx2, QXPAR2.AMEL, QXPAR1.DEL, MOMS2.NPHOT, MOMS2.PHOT,
-                 MOMS2.PHSUM, MOMZ2.ALF, MOMZ2.BET, MOMS2.TRANP, amsq, MOMZ2.MARK, WGTSUP.WTLQ,
-                 MOMZ2.WTANG);
+  quorix::mltibr(TRANSR.TRAN, trmx2, QXPAR2.AMEL, QXPAR1.DEL, MOMS1, MOMZ1, amsp, WGTSUP.WTLP);
+  quorix::mltibr(TRANSR.TRAN, trmx2, QXPAR2.AMEL, QXPAR1.DEL, MOMS2, MOMZ2, amsq, WGTSUP.WTLQ);
   if (WGTSUP.WTLP * WGTSUP.WTLQ == 0) return false;
   quorix::kino4(svar, TRANSR.TRAN, QXPAR2.AMEL, amsp, amsq, wt3);
   return wt3 != 0;

@@ -367,8 +367,7 @@ generated_photons generate(int32_t n_electron, int32_t n_positron) {
   generated_photons g;
   auto draw = [](quorix_moms& moms, quorix_momz& momz, std::vector<photon_setup>& photons) {
     double amsp, wt;
-    mltibr(generated_tran, generated_trmx2, QXPAR2.AMEL, QXPAR1.DEL, moms.NPHOT, moms.PHOT,
-           moms.PHSUM, momz.ALF, momz.BET, moms.TRANP, amsp, momz.MARK, wt, momz.WTANG);
+    mltibr(generated_tran, generated_trmx2, QXPAR2.AMEL, QXPAR1.DEL, moms, momz, amsp, wt);
     photons.clear();
     for (int i = 1; i <= moms.NPHOT; ++i)
       photons.push_back({momz.ALF[i - 1], momz.BET[i - 1],

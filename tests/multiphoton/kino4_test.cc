@@ -52,12 +52,8 @@ bool generate(const host_run& run, event& e) {
   double r;
   quorix::varran(&r, 1);
   e.tran = 1 / (r / run.trmin + (1 - r) / run.trmax);
-  quorix::mltibr(e.tran, run.trmx2, amel, run.del, MOMS1.NPHOT, MOMS1.PHOT, MOMS1.PHSUM,
-                 MOMZ1.ALF, MOMZ1.BET, MOMS1.TRANP, e.amsp, MOMZ1.MARK, WGTSUP.WTLP,
-                 MOMZ1.WTANG);
-  quorix::mltibr(e.tran, run.trmx2, amel, run.del, MOMS2.NPHOT, MOMS2.PHOT, MOMS2.PHSUM,
-                 MOMZ2.ALF, MOMZ2.BET, MOMS2.TRANP, e.amsq, MOMZ2.MARK, WGTSUP.WTLQ,
-                 MOMZ2.WTANG);
+  quorix::mltibr(e.tran, run.trmx2, amel, run.del, MOMS1, MOMZ1, e.amsp, WGTSUP.WTLP);
+  quorix::mltibr(e.tran, run.trmx2, amel, run.del, MOMS2, MOMZ2, e.amsq, WGTSUP.WTLQ);
   if (WGTSUP.WTLP * WGTSUP.WTLQ == 0) return false;
   quorix::kino4(run.svar, e.tran, amel, e.amsp, e.amsq, e.wt3);
   return true;
@@ -93,8 +89,7 @@ TEST(Kliper, ParametersAlignTransferAndBeam) {
     quorix::varran(&r, 1);
     const double tran = 1 / (r / run.trmin + (1 - r) / run.trmax);
     double amsp, wt;
-    quorix::mltibr(tran, run.trmx2, amel, run.del, MOMS1.NPHOT, MOMS1.PHOT, MOMS1.PHSUM,
-                   MOMZ1.ALF, MOMZ1.BET, MOMS1.TRANP, amsp, MOMZ1.MARK, wt, MOMZ1.WTANG);
+    quorix::mltibr(tran, run.trmx2, amel, run.del, MOMS1, MOMZ1, amsp, wt);
     if (wt == 0 || MOMS1.NPHOT == 0) continue;
     ++lines;
     double pout[4], th, ext, exb;

@@ -54,8 +54,7 @@ emission emit(const host_run& run, double tran, double del) {
   for (auto& column : MOMS1.PHOT) std::fill(std::begin(column), std::end(column), 7.0);
   emission e;
   e.tran = tran;
-  quorix::mltibr(tran, run.trmx2, amel, del, MOMS1.NPHOT, MOMS1.PHOT, MOMS1.PHSUM, MOMZ1.ALF,
-                 MOMZ1.BET, MOMS1.TRANP, e.amsp, MOMZ1.MARK, e.wt, MOMZ1.WTANG);
+  quorix::mltibr(tran, run.trmx2, amel, del, MOMS1, MOMZ1, e.amsp, e.wt);
   return e;
 }
 

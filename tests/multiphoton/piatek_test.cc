@@ -95,20 +95,20 @@ TEST(Piatek, WeightsOfOneLine) {
        emg_floor * 1e-8},
   };
   for (const line_case& c : cases) {
-    double phot[4][100] = {};
-    double wtang[50] = {};
-    double phsum[4] = {0, 0, 0, 0};
-    const int32_t n = static_cast<int32_t>(c.photons.size());
-    for (int i = 1; i <= n; ++i) {
+    quorix_moms line{};
+    quorix_momz z{};
+    std::copy(beam.begin(), beam.end(), line.PIN);
+    std::copy(elastic.begin(), elastic.end(), line.POUT);
+    line.NPHOT = static_cast<int32_t>(c.photons.size());
+    for (int i = 1; i <= line.NPHOT; ++i) {
       for (int k = 1; k <= 4; ++k) {
-        pho(phot, i, k) = c.photons[i - 1][k - 1];
-        phsum[k - 1] += c.photons[i - 1][k - 1];
+        pho(line.PHOT, i, k) = c.photons[i - 1][k - 1];
+        line.PHSUM[k - 1] += c.photons[i - 1][k - 1];
       }
-      wtang[i - 1] = c.wtang[i - 1];
+      z.WTANG[i - 1] = c.wtang[i - 1];
     }
     double wr = -1, wa = -1, wca = -1, wcb = -1;
-    quorix::piatek(91.187, trmx2, amel, emin, del, n, beam.data(), elastic.data(), phot, phsum,
-                   wtang, wr, wa, wca, wcb);
+    quorix::piatek(91.187, trmx2, amel, emin, del, line, z, wr, wa, wca, wcb);
     EXPECT_NEAR(wr, c.wr, 1e-15 * c.wr) << c.name;
     EXPECT_NEAR(wca, c.wca, 1e-13 * c.wca) << c.name;
     EXPECT_NEAR(wa, c.wa, 1e-13 * c.wa) << c.name;
@@ -118,16 +118,16 @@ TEST(Piatek, WeightsOfOneLine) {
 
 // A photon count beyond the 50 WTANG entries is limited to them.
 TEST(Piatek, PhotonCountBeyondWeightTableIsLimited) {
-  double phot[4][100] = {};
-  double wtang[50];
-  std::fill(std::begin(wtang), std::end(wtang), 1.01);
-  for (int i = 1; i <= 100; ++i) pho(phot, i, 4) = 1.0;
-  const double phsum[4] = {0, 0, 0, 0};
+  quorix_moms line{};
+  quorix_momz z{};
+  std::copy(beam.begin(), beam.end(), line.PIN);
+  std::copy(elastic.begin(), elastic.end(), line.POUT);
+  std::fill(std::begin(z.WTANG), std::end(z.WTANG), 1.01);
+  for (int i = 1; i <= 100; ++i) pho(line.PHOT, i, 4) = 1.0;
+  line.NPHOT = 80;
   double wr = 0, wa, wca, wcb;
-  const std::string out = quorix::testing::capture_stdout([&] {
-    quorix::piatek(91.187, trmx2, amel, emin, del, 80, beam.data(), elastic.data(), phot,
-                   phsum, wtang, wr, wa, wca, wcb);
-  });
+  const std::string out = quorix::testing::capture_stdout(
+      [&] { quorix::piatek(91.187, trmx2, amel, emin, del, line, z, wr, wa, wca, wcb); });
   EXPECT_EQ(out, "  PIATEK: NPHOT beyond the WTANG table, only 50 used: 80\n");
   EXPECT_NEAR(wr, std::pow(1.01, 50), 1e-13);
 }
@@ -144,18 +144,15 @@ TEST(Piatek, ControlWeightsOnGeneratedEvents) {
     quorix::varran(&r, 1);
     const double tran = 1 / (r / trmin + (1 - r) / trmax);
     double amsp, amsq, wt3;
-    quorix::mltibr(tran, trmx2, amel, del, MOMS1.NPHOT, MOMS1.PHOT, MOMS1.PHSUM, MOMZ1.ALF,
-                   MOMZ1.BET, MOMS1.TRANP, amsp, MOMZ1.MARK, WGTSUP.WTLP, MOMZ1.WTANG);
-    quorix::mltibr(tran, trmx2, amel, del, MOMS2.NPHOT, MOMS2.PHOT, MOMS2.PHSUM, MOMZ2.ALF,
-                   MOMZ2.BET, MOMS2.TRANP, amsq, MOMZ2.MARK, WGTSUP.WTLQ, MOMZ2.WTANG);
+    quorix::mltibr(tran, trmx2, amel, del, MOMS1, MOMZ1, amsp, WGTSUP.WTLP);
+    quorix::mltibr(tran, trmx2, amel, del, MOMS2, MOMZ2, amsq, WGTSUP.WTLQ);
     if (WGTSUP.WTLP * WGTSUP.WTLQ == 0) continue;
     quorix::kino4(svar, tran, amel, amsp, amsq, wt3);
     if (wt3 == 0) continue;
     ++events;
     for (const auto& [line, z] : {std::pair{&MOMS1, &MOMZ1}, std::pair{&MOMS2, &MOMZ2}}) {
       double wr, wa, wca, wcb;
-      quorix::piatek(91.187, trmx2, amel, emin, del, line->NPHOT, line->PIN, line->POUT,
-                     line->PHOT, line->PHSUM, z->WTANG, wr, wa, wca, wcb);
+      quorix::piatek(91.187, trmx2, amel, emin, del, *line, *z, wr, wa, wca, wcb);
       bool soft_photon = false;
       double product = 1;
       for (int i = 1; i <= line->NPHOT; ++i) {

@@ -51,7 +51,7 @@ TEST(Rempho, RemovesPhotonsBelowEminKeepingTheOthersInOrder) {
     quorix_moms line;
     quorix_momz z;
     fill_line(line, z, 1, c.energies);
-    quorix::rempho(emin, line.NPHOT, line.PHOT, z.ALF, z.BET, z.WTANG, z.MARK);
+    quorix::rempho(emin, line, z);
     ASSERT_EQ(line.NPHOT, static_cast<int32_t>(c.kept.size()));
     for (size_t n = 0; n < c.kept.size(); ++n) {
       const int i = static_cast<int>(n) + 1;
