@@ -8,18 +8,18 @@
 #   GA = -1/(4 sqrt(SINW2 (1 - SINW2))), GV = (1 - 4 SINW2) GA,
 #   sig0 = 4 pi alpha^2 (1/TRMIN - 1/TRMAX), or (2/TRMIN - 1/TRMAX) with the
 #   extended sampling over more than 10%; sig0nb = 389385 sig0.
-# F editing writes no zero before the point; G17.8 is F13.(8-k) and four
-# blanks for 0.1 <= |x| < 1e8 (k digits before the point), else E17.8.
+# The edit descriptors are those of layouts.py beside this file.
 # Run: python3 scripts/reference/quorx4_init_test.py   (needs python3-mpmath)
 import math
 import os
 import sys
-from decimal import ROUND_HALF_EVEN, Decimal
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from mpmath import mp, mpf, acos, isnan, nstr, pi, sqrt  # noqa: E402
+from mpmath import mp, mpf, acos, nstr, pi, sqrt  # noqa: E402
+
+from layouts import edit_f, edit_g  # noqa: E402
 
 import vacpol_test  # noqa: E402
 
@@ -28,46 +28,6 @@ mp.dps = 40
 # 4 pi alpha^2 as the double the code holds.
 FOUR_PI_ALPHA2 = mpf(0.0006691758570173132)
 GEV2_TO_NB = 389385
-
-
-def decimal_of(x):
-    return Decimal(nstr(x, 35, min_fixed=-40, max_fixed=40))
-
-
-def no_leading_zero(text):
-    if text.startswith("0."):
-        return text[1:]
-    if text.startswith("-0."):
-        return "-" + text[2:]
-    return text
-
-
-def edit_f(x, w, d):
-    if isnan(x):
-        return "nan".rjust(w)
-    q = decimal_of(x).quantize(Decimal(1).scaleb(-d), rounding=ROUND_HALF_EVEN)
-    return no_leading_zero("%.*f" % (d, q)).rjust(w)
-
-
-def edit_e(x, w, d):
-    digits = decimal_of(x).normalize()
-    exponent = digits.adjusted() + 1  # x = 0.mmm * 10^exponent
-    mantissa = (digits.scaleb(-exponent)).quantize(Decimal(1).scaleb(-d),
-                                                   rounding=ROUND_HALF_EVEN)
-    if abs(mantissa) >= 1:
-        mantissa, exponent = mantissa / 10, exponent + 1
-    sign = "-" if exponent < 0 else "+"
-    return (no_leading_zero("%.*f" % (d, mantissa)) + "E%s%02d" % (sign, abs(exponent))).rjust(w)
-
-
-def edit_g(x, w, d):
-    if isnan(x):
-        return "nan".rjust(w)
-    rounded = Decimal(nstr(x, d, min_fixed=-40, max_fixed=40))
-    if Decimal("0.1") <= abs(rounded) < Decimal(10)**d:
-        k = max(abs(rounded).adjusted() + 1, 0)
-        return edit_f(x, w - 4, d - k) + "    "
-    return edit_e(x, w, d)
 
 
 def row(value_text, description, label):
