@@ -6,7 +6,7 @@
 #   delivered u_n = x_n - c_n mod 2^24 (times 2^-24).
 # The numbers past 10^9 come from a jump ahead: x^(n-1) modulo the
 # characteristic polynomial x^97 + x^64 - 1 over the integers mod 2^24, checked
-# here against plain stepping; --slow also steps 10^9 times (hours in Python).
+# here against plain stepping; --slow also steps 10^9 times (some minutes).
 # Run: python3 scripts/reference/marran_test.py [--slow]
 import sys
 
