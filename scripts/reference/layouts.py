@@ -4,7 +4,8 @@
 # Fraction), rounded to nearest.  F editing writes no zero before the point
 # (F18.13 of 0.1 is "    .1000000000000"); Ew.d writes ".ddddE+ee"; Gw.d is
 # F(w-4).(d-k) and four blanks for 0.1 <= |x| < 10^d (k digits before the
-# point), else Ew.d.  A nan prints as "nan" right-justified.
+# point), else Ew.d.  A nan prints as "nan" right-justified, a value too
+# wide for its field as w stars.
 # Not a script of its own: imported by the *_test.py scripts beside it.
 import math
 from decimal import ROUND_HALF_EVEN, Decimal
@@ -37,7 +38,8 @@ def edit_f(x, w, d):
     if is_nan(x):
         return "nan".rjust(w)
     q = decimal_of(x).quantize(Decimal(1).scaleb(-d), rounding=ROUND_HALF_EVEN)
-    return no_leading_zero(format(q, "f")).rjust(w)
+    text = no_leading_zero(format(q, "f"))
+    return "*" * w if len(text) > w else text.rjust(w)  # a field too narrow is all stars
 
 
 def edit_e(x, w, d):
