@@ -38,6 +38,7 @@ TEST(Gmonit, WeightsOneZeroTwo) {
   for (double wt : {1.0, 0.0, 2.0}) monitor(0, 1, wt, 1.5, 0.5);
   const results r = query(1, 1);
   // sqrt(5/9 - 1/3) = sqrt(2/9), mpmath: 0.47140452079103168293
+  // (scripts/reference/gmonit_test.py)
   EXPECT_EQ(r.averwt, 1.0);
   EXPECT_NEAR(r.errela, 0.47140452079103168293, 1e-16);
   EXPECT_EQ(r.wwmax, 2.0);

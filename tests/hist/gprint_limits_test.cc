@@ -43,7 +43,8 @@ struct limits_case {
 
 // Columns from f = 66/(bmax - bmin), z = int(1.00001 - bmin f) and
 // c = int((y - bmin) f + 1.0001) with y clamped to [bmin, bmax]; checked
-// with mpmath at 40 digits (no value within 1e-4 of an integer).
+// with mpmath at 40 digits (no value within 1e-4 of an integer;
+// scripts/reference/gprint_limits_test.py).
 const limits_case cases[] = {
     // bmin = H5 = -1, bmax = 7 from the contents: f = 8.25, z = 9,
     // c = 1, 17, 42, 67 (bin 1 clamped up to H5).

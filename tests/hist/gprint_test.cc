@@ -80,7 +80,7 @@ TEST(Gprint, LogarithmicScaleFromBmaxOverTenThousand) {
   quorix::gprint(3);
   // bmin = 3e-4, f = 66/ln(1e4): the value 1 sits at column 59 (zero
   // column), 2 at 64, 3 at 67; mpmath: 1.00001 - ln(3e-4) f = 59.128,
-  // ln(2/3e-4) f + 1.0001 = 64.095.
+  // ln(2/3e-4) f + 1.0001 = 64.095 (scripts/reference/gprint_test.py).
   const std::string expected =
       title_lines("     3", "contents") +
       "           nent            sum           bmin           bmax\n"

@@ -39,7 +39,7 @@ TEST(Bcud, RatioOfProducts) {
   const vec zero = {0, 0, 0, 0};
   for (const auto& [p, q] : {std::pair{beam, elastic}, std::pair{tilted, wide}})
     EXPECT_EQ(quorix::bcud(p.data(), q.data(), zero.data()), 1.0);
-  // mpmath, 50 digits, from the same doubles.
+  // mpmath, 50 digits, from the same doubles (scripts/reference/piatek_test.py).
   const vec k = {0.25, 0.1, 2.4, 2.456280237306559};
   EXPECT_NEAR(quorix::bcud(beam.data(), elastic.data(), k.data()), 1.9877190094109436599,
               1e-13);
@@ -47,7 +47,8 @@ TEST(Bcud, RatioOfProducts) {
 
 TEST(Wform, AgainstHighPrecisionValues) {
   // F = exp((alpha/pi) R + D - (alpha/pi) pi**2/6) with R and D evaluated by
-  // mpmath at 50 digits (dilogarithms as the real part of polylog(2, x)).
+  // mpmath at 50 digits (dilogarithms as the real part of polylog(2, x);
+  // scripts/reference/piatek_test.py).
   struct form_case {
     vec p, q;
     double delta, emin, value;
@@ -69,8 +70,9 @@ constexpr vec hard2 = {-0.05, 0.2, 0.9, 0.9233092656309694};
 constexpr vec soft = {0.001, 0.002, 0.01, 0.010246950765959599};
 
 TEST(Piatek, WeightsOfOneLine) {
-  // Expected F, e^G, e^-G from mpmath (50 digits) with delta = bcud * del and
-  // PHSUM the double sum of the photons; wr, ws, wh are products of wtang.
+  // Expected F, e^G, e^-G from mpmath (50 digits,
+  // scripts/reference/piatek_test.py) with delta = bcud * del and PHSUM the
+  // double sum of the photons; wr, ws, wh are products of wtang.
   struct line_case {
     const char* name;
     std::vector<vec> photons;

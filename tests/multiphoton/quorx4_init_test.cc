@@ -70,8 +70,9 @@ std::vector<std::string> lines_of(const std::string& text) {
 // Report row r (1..28) among the lines of one report.
 const std::string& row(const std::vector<std::string>& lines, int r) { return lines.at(5 + r); }
 
-// The expected texts were composed by an mpmath script (40 digits) from the
-// layouts, independently of the package: values from the inputs above (the
+// The expected texts were composed by an mpmath script (40 digits,
+// scripts/reference/quorx4_init_test.py) from the layouts, independently of
+// the package: values from the inputs above (the
 // float32 command-file values for the host), Re Pi from the lepton loops with
 // alpha/3pi = 0.0007742732094082256 and the hadronic fit evaluated with its
 // float32 coefficients at the float32 energy; F editing writes no zero before
@@ -237,7 +238,8 @@ TEST(Quorx4Init, ParameterRecordsAndRemovalEnergy) {
   start_store_and_units(16);
   inputs host = host_inputs();
   initialize(host);
-  // mpmath: 0.7 * float32(0.024) * 180/pi; acos near 1 costs about 1e-12.
+  // mpmath (scripts/reference/quorx4_init_test.py): 0.7 * float32(0.024) * 180/pi;
+  // acos near 1 costs about 1e-12.
   EXPECT_NEAR(QXPAR1.THMIN, 0.962569104186764724, 1e-11);
   EXPECT_EQ(QXPAR2.CMSENE, double(91.187f));
   EXPECT_EQ(TRANSR.TRMIN, host.xpar[1]);
@@ -254,7 +256,8 @@ TEST(Quorx4Init, ParameterRecordsAndRemovalEnergy) {
   EXPECT_EQ(QXPARZ.AMAZ, 91.187);
   EXPECT_EQ(QXPARZ.GAMMZ, 2.49);
   EXPECT_EQ(QXPARZ.SINW2, 0.2319);
-  // mpmath: -1/(4 sqrt(0.2319 * 0.7681)) and (1 - 4 * 0.2319) times it.
+  // mpmath (scripts/reference/quorx4_init_test.py): -1/(4 sqrt(0.2319 * 0.7681))
+  // and (1 - 4 * 0.2319) times it.
   EXPECT_NEAR(QXPARZ.GA, -0.59235321754172035041, 1e-15);
   EXPECT_NEAR(QXPARZ.GV, -0.042886372950020565155, 1e-16);
   EXPECT_EQ(quorx4_state().wtmax, 3.0);

@@ -16,7 +16,8 @@ namespace {
 
 using namespace quorix::testing;
 
-// alpha/pi and 2 alpha/pi for alpha = 1/137.03604 (mpmath, 30 digits).
+// alpha/pi and 2 alpha/pi for alpha = 1/137.03604 (mpmath, 30 digits;
+// scripts/reference/quorx4_weights_test.py).
 constexpr double alpha_over_pi = 0.002322818772228026;
 constexpr double two_alpha_over_pi = 0.004645637544456052;
 

@@ -13,7 +13,8 @@ struct dilog_case {
   double tolerance;  // absolute
 };
 
-// Re Li2(x) from mpmath: re(polylog(2, mpf(x))) with mp.dps = 40.
+// Re Li2(x) from mpmath: re(polylog(2, mpf(x))) with mp.dps = 40
+// (scripts/reference/dilogy_test.py).
 constexpr dilog_case dilog_cases[] = {
     {-1e6, -97.079099055459640626, 1e-13},
     {-100.0, -12.238755177314938922, 2e-14},

@@ -37,8 +37,9 @@ struct gamma_case {
   double relative_tolerance;
 };
 
-// Gamma(x) from mpmath: gamma(mpf(x)) with mp.dps = 40.  The shift to w >= 19
-// costs up to about 40 ulp where ln Gamma(w) and ln p nearly cancel.
+// Gamma(x) from mpmath: gamma(mpf(x)) with mp.dps = 40
+// (scripts/reference/dpgamm_test.py).  The shift to w >= 19 costs up to
+// about 40 ulp where ln Gamma(w) and ln p nearly cancel.
 constexpr gamma_case gamma_cases[] = {
     {0.5, 1.7724538509055160273, 1e-14},
     {1.5, 0.88622692545275801365, 1e-14},

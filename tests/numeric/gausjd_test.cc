@@ -65,7 +65,8 @@ struct quadrature_case {
 };
 
 // Exact integrals: int_{-1/2}^{2} (x^15 - 3x^7 + 2) = 4199548415/1048576 (python
-// fractions); e - 1, ln 2 and 1 from mpmath at 30 digits.
+// fractions); e - 1, ln 2 and 1 from mpmath at 30 digits
+// (scripts/reference/gausjd_test.py).
 constexpr double e_minus_1 = 1.7182818284590452354;
 constexpr double ln_2 = 0.69314718055994530942;
 constexpr double half_pi = 1.5707963267948966192;

@@ -20,7 +20,7 @@ constexpr float two_to_24 = 16777216.0f;
 
 // Reference values below come from an independent Python re-implementation
 // of the seeding (Schrage steps) and of the lagged subtraction, in integer
-// units of 2^-24.
+// units of 2^-24 (scripts/reference/carran_test.py).
 constexpr state default_state = {
     4031599,  9921521,  1105876,  12007997, 6889629,  777244,   14533998,
     14807319, 14111166, 7678474,  5872123,  5178407,  10354238, 3697467,

@@ -25,8 +25,9 @@ seeds ecuout_now() {
 }
 
 // Reference values: an independent Python re-implementation of the two
-// congruences; each number is z = 2026359911, 1950599823, ... rounded to
-// single precision and times 2^-31, written as hexadecimal floats.
+// congruences (scripts/reference/ecuran_test.py); each number is
+// z = 2026359911, 1950599823, ... rounded to single precision and times
+// 2^-31, written as hexadecimal floats.
 TEST(Ecuran, DefaultSeedsGiveTheCongruences) {
   EXPECT_EQ(ecuout_now(), (seeds{12345, 67890}));
   std::array<float, 5> numbers{};

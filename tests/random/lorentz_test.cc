@@ -28,7 +28,8 @@ void expect_near(const vec& got, const vec& want, double tolerance) {
   for (int k = 0; k < 4; ++k) EXPECT_NEAR(got[k], want[k], tolerance) << "component " << k + 1;
 }
 
-// m sinh(0.75), m cosh(0.75) for m = 2, and e^0.75 (mpmath, 40 digits).
+// m sinh(0.75), m cosh(0.75) for m = 2, and e^0.75 (mpmath, 40 digits;
+// scripts/reference/lorentz_test.py).
 constexpr double m_sinh = 1.644633463871659961407323;
 constexpr double m_cosh = 2.589366569353689375683416;
 constexpr double exe = 2.11700001661267466854537;
@@ -140,7 +141,7 @@ TEST(Transformations, KeepMinkowskiProductsAndWorkInPlace) {
 }
 
 TEST(Angfi, QuadrantsAndTheLastStepBelowTwoPi) {
-  // Angles from mpmath (40 digits).
+  // Angles from mpmath (40 digits; scripts/reference/lorentz_test.py).
   struct angle_case {
     double x, y, angle;
   };

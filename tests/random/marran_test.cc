@@ -20,7 +20,8 @@ constexpr int32_t default_seed = 54217137;
 constexpr float two_to_24 = 16777216.0f;
 
 // First ten numbers of the default sequence times 2^24, from an independent
-// Python re-implementation in exact integer arithmetic (units of 2^-24).
+// Python re-implementation in exact integer arithmetic (units of 2^-24;
+// scripts/reference/marran_test.py).
 constexpr std::array<int32_t, 10> default_first_ten = {
     1952718, 16187443, 14813785, 7054599, 8319089,
     9686932, 15809844, 4079588,  9229596, 11563365};
@@ -92,7 +93,8 @@ TEST(Marini, OtherSeedAndNegativeCountersTakenAsZero) {
   EXPECT_EQ(out,
             "MARran INITIALIZED: IJ,KL,IJKL,NTOT,NTOT2=       410     12058  12345678"
             "         0         0\n");
-  // First numbers for seed 12345678 times 2^24 (independent Python re-implementation).
+  // First numbers for seed 12345678 times 2^24 (independent Python re-implementation,
+  // scripts/reference/marran_test.py).
   EXPECT_EQ(draw_scaled<3>(), (std::array<int32_t, 3>{13009319, 6074011, 5059701}));
   counters c = marout_now();
   EXPECT_EQ(c.ijkl, 12345678);
@@ -140,7 +142,8 @@ TEST(Marran, CountRunsOverIntoNtot2) {
 // seeding ILAG = 97, JLAG = 33 and the first correction term is
 // (362436 - 7654321 + 16777213) * 2^-24 = 9485328 * 2^-24.
 TEST(Marran, ZeroIsReplaced) {
-  // ULAG(2) and ULAG(33) of the default seed times 2^24 (independent Python).
+  // ULAG(2) and ULAG(33) of the default seed times 2^24 (independent Python,
+  // scripts/reference/marran_test.py).
   const int32_t ulag2 = 3833429;
   const int32_t ulag33 = 3168599;
   // ULAG(97) such that ULAG(97) - ULAG(33) is the first correction term.

@@ -33,7 +33,7 @@ TEST(Varran, DrawsFromTheGeneratorChosenByKeyRnd) {
             "MARran INITIALIZED: IJ,KL,IJKL,NTOT,NTOT2=      1802      9373  54217137"
             "         0         0\n");
   // First numbers of each sequence times 2^24, from the independent Python
-  // re-implementations of the generators.
+  // re-implementations of the generators (scripts/reference/varran_test.py).
   EXPECT_EQ(scaled(numbers), (std::array<int32_t, 4>{1952718, 16187443, 14813785, 7054599}));
 
   RANPAR.KeyRnd = 3;
@@ -94,7 +94,8 @@ TEST(Varran, WrongLengthOrSelectorStops) {
 
 // A carran state, restored with carres after the default initialization, in
 // which the third number is exactly 0: SEEDS(22) = SEEDS(8) + the borrow after
-// two numbers.  Batches from the independent Python re-implementation:
+// two numbers.  Batches from the independent Python re-implementation
+// (scripts/reference/varran_test.py):
 // first 7720570, 4000519, 0, 3422508, 11638149 (times 2^-24), then
 // 15388464, 5613313, 9047088, 1245860, 6389521.
 TEST(Varran, BatchWithAZeroIsDrawnAgain) {

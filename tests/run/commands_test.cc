@@ -76,7 +76,7 @@ struct statement_case {
 // Values of 32-bit reals: the float nearest the decimal text, widened
 // exactly (python3: struct.unpack('f', struct.pack('f', x))); the list-
 // directed line prints them with nine significant digits and no zero before
-// the point.
+// the point (scripts/reference/commands_test.py).
 constexpr double f32_91_187 = 91.18699645996094;
 constexpr double f32_0_1 = 0.10000000149011612;
 constexpr double f32_0_024 = 0.024000000208616257;

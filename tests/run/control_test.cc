@@ -124,7 +124,7 @@ TEST(RunControl, HostSettings) {
   EXPECT_NE(report.find("QUORX4: INPUT PARAMETRES", banner.size()), std::string::npos);
 
   // Transfers of 0.7 THETAMIN and 2 THETAMAX with the 32-bit command-file
-  // values (mpmath, 40 digits: (1 - cos(a)) E^2 / 2).
+  // values (mpmath, 40 digits: (1 - cos(a)) E^2 / 2; scripts/reference/control_test.py).
   EXPECT_NEAR(TRANSR.TRMIN, 0.5866974317795436306508964, 1e-12 * 0.5867);
   EXPECT_NEAR(TRANSR.TRMAX, 27.94053648648374575549978, 1e-13 * 27.94);
   EXPECT_EQ(QXPAR2.CMSENE, 91.18699645996094);

@@ -15,7 +15,7 @@ struct hadr5_case {
 };
 
 // mpmath at 50 digits from the fit formulas with E, st2 = 0.2319 and every
-// coefficient rounded to float32 (struct.pack('f', c)).
+// coefficient rounded to float32 (struct.pack('f', c)); scripts/reference/hadr5_test.py.
 constexpr hadr5_case fitted[] = {
     {-1000.0f, 0.042069394141435623, 0.00064372653023062748, 0.086527131487321693, 0.0013221557492976849},  // interval 1
     {-500.0f, 0.038008449150061398, 0.00063898996233279589, 0.078169546673187745, 0.0013116503937118078},  // interval 1

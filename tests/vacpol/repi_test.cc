@@ -17,9 +17,10 @@ struct edge_case {
   double value;
 };
 
-// mpmath at 50 digits, as in vacpol_test.cc: leptonic part from the loop
-// integral (or its logarithmic form where 1000 m^2 < |s|) minus the fit with
-// float32 coefficients.  s = -b and s = -nextafter(b, 0) at each bound b.
+// mpmath at 50 digits (scripts/reference/repi_test.py), as in vacpol_test.cc:
+// leptonic part from the loop integral (or its logarithmic form where
+// 1000 m^2 < |s|) minus the fit with float32 coefficients.  s = -b and
+// s = -nextafter(b, 0) at each bound b.
 constexpr edge_case repi_edges[] = {
     {-0.09, -0.010037127397025656},
     {-0.08999999999999998, -0.010036422922392691},

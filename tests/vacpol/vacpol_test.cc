@@ -20,11 +20,12 @@ struct vacpol_case {
   double repi95;  // KeyPia = 3
 };
 
-// mpmath at 50 digits.  Leptonic part: -(alpha/3pi) sum F with F from the
-// integral 6 int_0^1 x(1-x) ln|1 - x(1-x) s/m^2| dx (checked against the
-// closed form with complex beta to 1e-30), or -5/3 - ln|m^2/s| where
-// 1000 m^2 < |s|.  Hadronic fits with every coefficient, E = s/sqrt|s| and
-// sin2thetaW = 0.2319 rounded to float32.
+// mpmath at 50 digits (scripts/reference/vacpol_test.py).  Leptonic part:
+// -(alpha/3pi) sum F with F from the integral
+// 6 int_0^1 x(1-x) ln|1 - x(1-x) s/m^2| dx (checked against the closed form
+// with complex beta to 1e-30), or -5/3 - ln|m^2/s| where 1000 m^2 < |s|.
+// Hadronic fits with every coefficient, E = s/sqrt|s| and sin2thetaW = 0.2319
+// rounded to float32.
 constexpr vacpol_case table[] = {
     // s = -1: electron loop asymptotic, muon and tau exact; hadr5 interval 4.
     {-1.0, -0.016527715981881252, -0.01273225794596348, 0.0037348086534574216, 0.000095849483694456355, -0.016450669202920396},
