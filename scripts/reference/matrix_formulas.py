@@ -90,12 +90,11 @@ def repi(s):
     return repi_leptonic(s) - (a + b * mpmath.log(1 + c * t))
 
 
-def literal(x, fixed_from=None, via_double=True):
-    """x rounded to the nearest double (or, via_double False, straight from
-    the 50 digits) and written with 17 significant digits, trailing zeros
-    dropped, in the style of the test tables: exponent form (1.25e-3) below 1,
-    or below fixed_from when given; plain digits otherwise; zero as 0.0."""
-    x = mpf(float(x)) if via_double else mpf(x)
+def literal(x, fixed_from=None):
+    """x rounded to 17 significant digits, trailing zeros dropped, in the
+    style of the test tables: exponent form (1.25e-3) below 1, or below
+    fixed_from when given; plain digits otherwise; zero as 0.0."""
+    x = mpf(x)
     if x == 0:
         return "0.0"
     mant, _, exp = mpmath.nstr(x, 17, min_fixed=1, max_fixed=0, strip_zeros=False).partition("e")

@@ -12,4 +12,4 @@ tran = mpf(4.0)
 svar = cmsene ** 2
 t_over_s = -tran / svar
 print("// TRAN = 4, SVAR = 92.3**2: 1 + t/s + 1.5 (t/s)**2 with t = -4")
-print("const double one_plus_delta_s = %s;" % mf.literal(1 + t_over_s + mpf(1.5) * t_over_s ** 2, 0.01, via_double=False))
+print("const double one_plus_delta_s = %s;" % mf.literal(1 + t_over_s + mpf(1.5) * t_over_s ** 2, 0.01))
