@@ -5,9 +5,10 @@ matrix-element tests start from the very doubles the C++ fixtures hold.
 Each line's photons are made from their Sudakov variables (alf, bet, phi) in
 the line's own frame; the line is carried into the centre-of-mass frame by the
 Lorentz transformation built from two orthonormal tetrads.  Python floats are
-IEEE doubles and the C++ is compiled without contraction, so every value here
-is bit-identical to the fixture's.  Imported by the *_test.py scripts; not run
-on its own.
+IEEE doubles, the C++ is compiled without contraction and both call the same
+C library's sqrt, sin and cos, so every value here is bit-identical to the
+fixture's (modl2a_test.py prints them for a diff against the test's table).
+Imported by the *_test.py scripts; not run on its own.
 """
 import math
 
