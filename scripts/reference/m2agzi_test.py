@@ -20,15 +20,18 @@ PHOTON_A = (0.021, 0.0004, 0.7)
 PHOTON_B = (0.0003, 0.0082, 2.9)
 PHOTON_C = (0.11, 0.013, 4.4)
 
+# (name, CMSENE, electron photons, positron photons, the same as the test writes them)
 CASES = (
-    ("no photons", 92.3, [], []),
-    ("one photon on the electron line", 92.3, [PHOTON_A], []),
-    ("one photon on the positron line", 92.3, [], [PHOTON_B]),
-    ("one photon on each line", 92.3, [PHOTON_A], [PHOTON_B]),
-    ("two photons on the positron line", 92.3, [], [PHOTON_B, PHOTON_C]),
-    ("three photons on the electron line", 92.3, [PHOTON_A, PHOTON_B, PHOTON_C], []),
-    ("on the Z peak", me.AMAZ, [], []),
-    ("5e-11 above the Z peak", me.AMAZ + 5e-11, [], []),
+    ("no photons", 92.3, [], [], "92.3, {}, {}"),
+    ("one photon on the electron line", 92.3, [PHOTON_A], [], "92.3, {photon_a}, {}"),
+    ("one photon on the positron line", 92.3, [], [PHOTON_B], "92.3, {}, {photon_b}"),
+    ("one photon on each line", 92.3, [PHOTON_A], [PHOTON_B], "92.3, {photon_a}, {photon_b}"),
+    ("two photons on the positron line", 92.3, [], [PHOTON_B, PHOTON_C],
+     "92.3, {}, {photon_b, photon_c}"),
+    ("three photons on the electron line", 92.3, [PHOTON_A, PHOTON_B, PHOTON_C], [],
+     "92.3, {photon_a, photon_b, photon_c}, {}"),
+    ("on the Z peak", me.AMAZ, [], [], "amaz, {}, {}"),
+    ("5e-11 above the Z peak", me.AMAZ + 5e-11, [], [], "amaz + 5e-11, {}, {}"),
 )
 
 FIVE_PI2_OVER_6 = mpf(8.224670334241132)
@@ -220,13 +223,15 @@ def m2agzi(event):
 
 def main():
     print("// slots", ", ".join(str(n) for n in CHECKED_SLOTS))
-    for name, cmsene, electron, positron in CASES:
+    print("const m2agzi_case m2agzi_cases[] = {")
+    for name, cmsene, electron, positron, setup in CASES:
         event = me.build_event(cmsene, 4.0, electron, positron)
         w = m2agzi(event)
         values = [mf.literal(w[n]) for n in CHECKED_SLOTS]
-        print('    {"%s",' % name)
+        print('    {"%s", %s,' % (name, setup))
         print("     {" + ", ".join(values[:3]) + ",")
         print("      " + ", ".join(values[3:]) + "}},")
+    print("};")
 
 
 if __name__ == "__main__":

@@ -18,10 +18,12 @@ CHECKED_SLOTS = (11, 12, 20, 21, 22, 23, 24, 25, 26, 27, 30, 31, 51, 52, 61, 62)
 ELECTRON_PHOTON = (0.021, 0.0004, 0.7)
 POSITRON_PHOTON = (0.0003, 0.0082, 2.9)
 
+# (name, electron photons, positron photons, the photons as the test names them)
 CASES = (
-    ("no photons", [], []),
-    ("one photon on the electron line", [ELECTRON_PHOTON], []),
-    ("one photon on each line", [ELECTRON_PHOTON], [POSITRON_PHOTON]),
+    ("no photons", [], [], "{}, {}"),
+    ("one photon on the electron line", [ELECTRON_PHOTON], [], "{electron_photon}, {}"),
+    ("one photon on each line", [ELECTRON_PHOTON], [POSITRON_PHOTON],
+     "{electron_photon}, {positron_photon}"),
 )
 
 
@@ -115,14 +117,15 @@ def model1(event):
 
 def main():
     print("// slots", ", ".join(str(n) for n in CHECKED_SLOTS))
-    for name, electron, positron in CASES:
+    print("const model1_case model1_cases[] = {")
+    for name, electron, positron, photons in CASES:
         event = me.build_event(92.3, 4.0, electron, positron)
         w = model1(event)
         values = [mf.literal(w[n]) for n in CHECKED_SLOTS]
-        print('    {"%s",' % name)
-        for i in range(0, len(values), 4):
-            print("     " + ", ".join(values[i:i + 4]) + ("," if i + 4 < len(values) else ""))
-        print("    },")
+        rows = [", ".join(values[i:i + 4]) for i in range(0, len(values), 4)]
+        print('    {"%s", %s,' % (name, photons))
+        print("     {" + ",\n      ".join(rows) + "}},")
+    print("};")
 
 
 if __name__ == "__main__":
