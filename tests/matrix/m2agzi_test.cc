@@ -35,7 +35,7 @@ struct m2agzi_case {
 
 // mpmath at 50 digits, from the four-momenta, Sudakov variables and transfers
 // of the built events (TRAN = 4, EPSCM = 0.001) and Re Pi of repi at t, s and
-// s', with the formulas of both forms coded afresh.
+// s', with the formulas of both forms coded afresh (scripts/reference/m2agzi_test.py).
 const m2agzi_case m2agzi_cases[] = {
     {"no photons", 92.3, {}, {},
      {-2.9936955018932616e-3, -2.7661921051120451e-3, -3.0083449025767221e-3,

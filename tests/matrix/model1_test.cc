@@ -34,7 +34,8 @@ struct model1_case {
 
 // mpmath at 50 digits, from the four-momenta, Sudakov variables and transfers
 // of the built events (92.3 GeV, TRAN = 4) and Re Pi of repi at t and s, with
-// the formulas of the first-order matrix element coded afresh.
+// the formulas of the first-order matrix element coded afresh
+// (scripts/reference/model1_test.py).
 const model1_case model1_cases[] = {
     {"no photons", {}, {},
      {9.9580720334676065e-1, 1.1158214320000708, 1.1197115877800738, 4.8002248717435592e-2,

@@ -41,7 +41,8 @@ void build(int32_t key_rad, const std::vector<photon_setup>& electron,
 // that matches (12 with, 11 without vacuum polarization) when KeyZet = 1.
 // Slot 2 is always the factor of switch 3, slot 3 the s-channel factor.
 TEST(Model2, WeightAndSlotsOneToThree) {
-  // TRAN = 4, SVAR = 92.3**2: 1 + t/s + 1.5 (t/s)**2 with t = -4 (mpmath).
+  // TRAN = 4, SVAR = 92.3**2: 1 + t/s + 1.5 (t/s)**2 with t = -4 (mpmath,
+  // scripts/reference/model_test.py).
   const double one_plus_delta_s = 0.99953080798237527;
   struct key_case {
     int32_t key_rad;

@@ -448,7 +448,8 @@ const int a_slots[] = {30, 31, 32, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 4
 constexpr int a_slot_count = sizeof(a_slots) / sizeof(a_slots[0]);
 
 // Weights of the slots above for each fixture, evaluated with python3 + mpmath
-// at 50 digits from the fixture's doubles, formula by formula.
+// at 50 digits from the fixture's doubles, formula by formula
+// (scripts/reference/modl2a_test.py).
 const double expected_a[][a_slot_count] = {
     {
         // no_photons

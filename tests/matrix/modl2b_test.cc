@@ -37,7 +37,8 @@ const int b_slots[] = {130, 131, 132, 134, 135, 136, 137, 138, 139, 140, 141, 14
 constexpr int b_slot_count = sizeof(b_slots) / sizeof(b_slots[0]);
 
 // Weights of the slots above for each hand-built event, evaluated with
-// python3 + mpmath at 50 digits from the event's doubles, formula by formula.
+// python3 + mpmath at 50 digits from the event's doubles, formula by formula
+// (scripts/reference/modl2b_test.py).
 const double expected_b[][b_slot_count] = {
     {
         // no_photons
