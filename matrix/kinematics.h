@@ -1,13 +1,39 @@
-// Radiator functions shared by the matrix elements of this folder: the
-// soft-collinear factors chi and xdels, and the photon-count guard of the
-// MOMZ tables.  Four-vector products are random/random.h's.
+// What the matrix elements of this folder share: the coupling constants, the
+// event's fermions, the soft-collinear factors chi and xdels, and the
+// photon-count guard of the MOMZ tables.  Four-vector products are
+// random/random.h's.
 #pragma once
 
 #include <cstdint>
 
 #include "io/io.h"
+#include "random/random.h"
+#include "records/records.h"
 
 namespace quorix::matrix_kinematics {
+
+// alpha = 1/137.03604.
+constexpr double alpha_over_pi = 0.002322818772228026;            // alpha/pi
+constexpr double two_alpha_over_pi = 0.004645637544456052;        // 2 alpha/pi
+constexpr double alpha_over_two_pi = 0.001161409386114013;        // alpha/(2 pi)
+constexpr double three_alpha_over_two_pi = 0.003484228158342039;  // 1.5 alpha/pi
+
+// Entries of the per-photon tables; a line carries at most 19 photons.
+constexpr int photon_table_size = 100;
+
+// The incoming and outgoing fermions of both lines (MOMS1, MOMS2), and the
+// outgoing ones with their photons, q + PHSUM.
+struct event_fermions {
+  const double* p1 = MOMS1.PIN;
+  const double* q1 = MOMS1.POUT;
+  const double* p2 = MOMS2.PIN;
+  const double* q2 = MOMS2.POUT;
+  double qt1[4], qt2[4];
+  event_fermions() {
+    add_vectors(q1, MOMS1.PHSUM, qt1);
+    add_vectors(q2, MOMS2.PHSUM, qt2);
+  }
+};
 
 // The MOMZ tables hold 50 photons per line.
 constexpr int32_t momz_capacity = 50;

@@ -15,11 +15,12 @@
 namespace quorix {
 namespace {
 
+using matrix_kinematics::alpha_over_pi;
+using matrix_kinematics::alpha_over_two_pi;
+using matrix_kinematics::event_fermions;
+using matrix_kinematics::two_alpha_over_pi;
 using matrix_kinematics::usable_photons;
 
-constexpr double alpha_over_pi = 0.002322818772228026;  // alpha = 1/137.03604
-constexpr double two_alpha_over_pi = 0.004645637544456052;
-constexpr double alpha_over_2pi = 0.001161409386114013;
 constexpr double five_pi2_over_6 = 8.224670334241132;
 constexpr double pi2_over_6 = 1.6449340668482264;
 constexpr double pi = 3.141592653589793;
@@ -65,15 +66,10 @@ void m2agzi(int32_t /*mode*/) {
   const double tr = TRANSR.TRAN;
   const double tr1 = MOMS1.TRANP, tr2 = MOMS2.TRANP;
   const double t = -tr, t1 = -tr1, t2 = -tr2;
-  const double* p1 = MOMS1.PIN;
-  const double* q1 = MOMS1.POUT;
-  const double* p2 = MOMS2.PIN;
-  const double* q2 = MOMS2.POUT;
+  const event_fermions fermions;
+  const double *p1 = fermions.p1, *q1 = fermions.q1, *p2 = fermions.p2, *q2 = fermions.q2;
+  const double *qt1 = fermions.qt1, *qt2 = fermions.qt2;
   const int32_t n1 = MOMS1.NPHOT, n2 = MOMS2.NPHOT;
-
-  double qt1[4], qt2[4];
-  add_vectors(q1, MOMS1.PHSUM, qt1);
-  add_vectors(q2, MOMS2.PHSUM, qt2);
   const double sp = minkowski_sum_square(q1, q2);
   const double u = minkowski_difference_square(p1, q2);
   const double up = minkowski_difference_square(q1, p2);
@@ -238,8 +234,8 @@ void m2agzi(int32_t /*mode*/) {
   // Soft-photon form factors of the two lines at the cut energy.
   const double r1 = std::sqrt(ec * ec / (p1[3] * q1[3]));
   const double r2 = std::sqrt(ec * ec / (p2[3] * q2[3]));
-  const double f1 = std::exp(gam1 * std::log(r1) + gam1 / 4.0 - alpha_over_2pi);
-  const double f2 = std::exp(gam2 * std::log(r2) + gam2 / 4.0 - alpha_over_2pi);
+  const double f1 = std::exp(gam1 * std::log(r1) + gam1 / 4.0 - alpha_over_two_pi);
+  const double f2 = std::exp(gam2 * std::log(r2) + gam2 / 4.0 - alpha_over_two_pi);
   const double ff = f1 * f2;
   slot(80) = w80 / ff / crude;
   slot(81) = w81 / ff / crude;

@@ -13,9 +13,9 @@
 namespace quorix {
 namespace {
 
+using matrix_kinematics::event_fermions;
+using matrix_kinematics::two_alpha_over_pi;
 using matrix_kinematics::usable_photons;
-
-constexpr double two_alpha_over_pi = 0.004645637544456052;  // alpha = 1/137.03604
 
 // beta-bar-1 terms of the photons of one line; returns their exact sum and
 // adds the leading-log terms to leading_log, which runs over both lines.
@@ -56,15 +56,10 @@ double beta1_line(const quorix_momz& momz, int32_t nphot, const double* p, const
 void model1(int32_t /*mode*/) {
   const double m2 = QXPAR2.AMEL * QXPAR2.AMEL;
   const double mz = QXPARZ.AMAZ, gammz = QXPARZ.GAMMZ;
-  const double* p1 = MOMS1.PIN;
-  const double* q1 = MOMS1.POUT;
-  const double* p2 = MOMS2.PIN;
-  const double* q2 = MOMS2.POUT;
+  const event_fermions fermions;
+  const double *p1 = fermions.p1, *q1 = fermions.q1, *p2 = fermions.p2, *q2 = fermions.q2;
+  const double *qt1 = fermions.qt1, *qt2 = fermions.qt2;
   const int32_t n1 = MOMS1.NPHOT, n2 = MOMS2.NPHOT;
-
-  double qt1[4], qt2[4];
-  add_vectors(q1, MOMS1.PHSUM, qt1);
-  add_vectors(q2, MOMS2.PHSUM, qt2);
   const double t = minkowski_difference_square(p1, qt1);
   const double t1 = minkowski_difference_square(p1, q1);
   const double t2 = minkowski_difference_square(p2, q2);

@@ -17,14 +17,11 @@ namespace {
 using matrix_kinematics::chi;
 using matrix_kinematics::usable_photons;
 using matrix_kinematics::xdels;
-
-constexpr double two_alpha_over_pi = 0.004645637544456052;        // 2 alpha/pi
-constexpr double alpha_over_pi = 0.002322818772228026;            // alpha/pi
-constexpr double alpha_over_two_pi = 0.001161409386114013;        // alpha/(2 pi)
-constexpr double three_alpha_over_two_pi = 0.003484228158342039;  // 1.5 alpha/pi
-
-// Entries of the per-photon tables; a line carries at most 19 photons.
-constexpr int photon_table_size = 100;
+using matrix_kinematics::alpha_over_pi;
+using matrix_kinematics::alpha_over_two_pi;
+using matrix_kinematics::photon_table_size;
+using matrix_kinematics::three_alpha_over_two_pi;
+using matrix_kinematics::two_alpha_over_pi;
 
 double xrhor(double a, double b, double psi) {
   return a * b + (1.0 - a) * (1.0 - b) +
