@@ -42,6 +42,18 @@ void f_init();
 void f_exit();
 int flush_();
 extern flag f__init;
+
+// libf2c's table of units (its fio.h), for the fields the standard streams
+// need: every unit's FILE, and uwrt, "the last operation was a write".
+struct f2c_unit {
+  FILE* ufd;
+  char* ufnm;
+  long uinode;
+  int udev;
+  int url;
+  flag useek, ufmt, urw, ublnk, uend, uwrt, uscrtch;
+};
+extern f2c_unit f__units[];
 }
 
 namespace quorix::io {
@@ -55,6 +67,25 @@ constexpr ftnint list_logical = 8;
 constexpr ftnint list_text = 9;
 
 bool started = false;
+int stop_status = 0;
+
+// libf2c connects units 0, 5 and 6 to stderr, stdin and stdout, and when it
+// closes a unit whose last operation was a write it truncates the file at
+// the unit's position (after seeking to its end).  On the process's own
+// streams that destroys whatever else was written to the same file (a batch
+// system's log opened once for output and once for errors, a log several
+// processes append to): the standard units are flushed and marked as not
+// written, so closing them leaves the file and the stream's position alone.
+bool is_standard_stream(const FILE* f) { return f == stdout || f == stderr || f == stdin; }
+
+void release_standard_units() {
+  for (int unit : {0, 5, 6}) {
+    f2c_unit& u = f__units[unit];
+    if (!is_standard_stream(u.ufd)) continue;
+    std::fflush(u.ufd);
+    u.uwrt = 0;
+  }
+}
 
 // One statement is in progress at a time (the package is single-threaded);
 // its control block must live until the statement ends.
@@ -88,6 +119,8 @@ void ensure_started() {
   started = true;
   if (!f__init) f_init();
   std::atexit(f_exit);
+  // Runs before f_exit (exit handlers run last registered first).
+  std::atexit(release_standard_units);
 }
 
 namespace detail {
@@ -227,8 +260,15 @@ void flush() {
   flush_();
 }
 
+void set_stop_status(int status) { stop_status = status; }
+
 void stop() {
   ensure_started();
+  release_standard_units();
+  if (stop_status != 0) {
+    f_exit();
+    std::exit(stop_status);
+  }
   char nothing[1] = {0};
   s_stop(nothing, 0);
   std::exit(0);  // not reached: s_stop closes the units and exits with status 0

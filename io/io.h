@@ -124,7 +124,11 @@ int backspace(int unit);
 // Flushes the buffers of every connected unit (unit 6 is the C stdout).
 void flush();
 
-// Ends the process with exit status 0, printing nothing; units are flushed.
+// Ends the process, printing nothing; units are flushed and closed.  The
+// exit status is 0, as a host expects of the package's stops, unless a
+// program has asked for another with set_stop_status (a batch job must not
+// record a stopped run as a success).
 [[noreturn]] void stop();
+void set_stop_status(int status);
 
 }  // namespace quorix::io
