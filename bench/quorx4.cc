@@ -42,8 +42,8 @@ void initialize_once() {
 void BM_quorx4_unweighted(benchmark::State& state) {
   initialize_once();
   const auto& q = quorix::quorx4_state();
-  const int32_t attempts_before = q.ievent;
-  const int32_t events_before = q.nevgen;
+  const int64_t attempts_before = q.ievent;
+  const int64_t events_before = q.nevgen;
   const long allocations_before = heap_allocations.load();
   for (auto _ : state) {
     quorix::quorx4(0, xpar, npar);

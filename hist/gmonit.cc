@@ -60,16 +60,18 @@ void results(int32_t unit, int32_t mode, int32_t id, double& wt, double& wtmax, 
     io::stop();
   }
   const int32_t s = checked_start(k, -id, " gmonit: damaged histogram, id=");
-  const int32_t n = nearest_int(store_word(s + 18));
+  // The count is kept as a double, exact far beyond the 32-bit range of
+  // NEVTOT: the mean and its error use it as it is.
+  const double n = store_word(s + 18);
   const double sum = store_word(s + 19);
-  if (n <= 0 || sum == 0) {
+  if (!(n > 0) || sum == 0) {
     CMONIT.AVERWT = 0;
     CMONIT.ERRELA = 0;
   } else {
     CMONIT.AVERWT = sum / n;
     CMONIT.ERRELA = std::sqrt(std::fabs(store_word(s + 20) / (sum * sum) - 1.0 / n));
   }
-  CMONIT.NEVTOT = n;
+  CMONIT.NEVTOT = nearest_int(n);
   CMONIT.NEVACC = integer_part(store_word(s + 23));
   CMONIT.NEVNEG = integer_part(store_word(s + 12));
   CMONIT.NEVOVE = integer_part(store_word(s + 22));
@@ -86,6 +88,9 @@ void results(int32_t unit, int32_t mode, int32_t id, double& wt, double& wtmax, 
   io::write(unit, "(a)", "      nevtot      nevacc      nevneg      nevove      nevzer");
   io::write(unit, "(5I12)", CMONIT.NEVTOT, CMONIT.NEVACC, CMONIT.NEVNEG, CMONIT.NEVOVE,
             CMONIT.NEVZER);
+  // A count the 32-bit fields cannot hold is shown as their largest value
+  // above; the true one follows.
+  if (n > 2147483647.0) io::write(unit, "(A,F20.0)", "   nevtot beyond 32 bits, true count:", n);
   if (mode == 3) gprint(-id);
 }
 

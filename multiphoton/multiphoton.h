@@ -33,8 +33,8 @@ struct quorx4_quantities {
   int32_t idgen;  // cross-section monitor
   int32_t ida;    // base of the weight monitors
   int32_t idc;    // base of the control-weight monitors
-  int32_t nevgen; // events returned
-  int32_t ievent; // attempts
+  int64_t nevgen; // events returned
+  int64_t ievent; // attempts
 };
 const quorx4_quantities& quorx4_state();
 

@@ -45,6 +45,10 @@ constexpr double part_weight_acceptance = 0.0005;
 constexpr double line_product_maximum = 2.0;  // WA1*WA2
 // Lowest transfer of the flat part of the extended sampling, (10 AMEL)**2.
 constexpr double lowest_transfer_masses = 10.0;
+// Attempts in a row without an accepted event after which the settings are
+// taken to give none (at the host's settings an event takes 2.9 attempts).
+constexpr int64_t most_attempts_per_event = 1000000;
+constexpr int64_t largest_32_bit_count = 2147483647;
 
 quorx4_quantities state{};
 
@@ -140,7 +144,30 @@ void filbh2(const double* xpar, const int32_t* npar) {
 
 namespace {
 
+// Stops with one line on NOUT and standard output.
+[[noreturn]] void refuse_input(const char* message, double value) {
+  io::write_list(INOUT.NOUT, message, value);
+  if (INOUT.NOUT != 6) io::write_list(6, message, value);
+  io::stop();
+}
+
+// Inputs with which the formulas divide by zero, take logarithms of
+// non-positive numbers or never accept an event are refused before anything
+// is set or printed.
+void check_inputs(const double* xpar) {
+  const double cmsene = xpar[0], trmin = xpar[1], trmax = xpar[2], epscm = xpar[3];
+  if (!(cmsene > 0) || !std::isfinite(cmsene))
+    refuse_input("+++++QUORX4: CMS energy must be above 0 GeV, CMSENE=", cmsene);
+  if (!(trmin > 0) || !std::isfinite(trmin))
+    refuse_input("+++++QUORX4: transfer TRMIN must be above 0 GeV**2, TRMIN=", trmin);
+  if (!(trmax > trmin) || !std::isfinite(trmax))
+    refuse_input("+++++QUORX4: transfer TRMAX must be above TRMIN, TRMAX=", trmax);
+  if (!(epscm > 0 && epscm < 1))
+    refuse_input("+++++QUORX4: infrared cut EPSCM must lie in (0, 1), EPSCM=", epscm);
+}
+
 void initialize_generator(double* xpar, int32_t* npar) {
+  check_inputs(xpar);
   filbh2(xpar, npar);
   state.idgen = cross_section_monitor;
   state.ida = weight_monitors;
@@ -358,7 +385,12 @@ void generate_event() {
   state.nevgen += 1;
   const bool extended =
       state.keywgt == 2 && std::fabs(TRANSR.TRMAX / TRANSR.TRMIN - 1.0) > extended_range;
-  for (;;) {
+  for (int64_t attempts = 1;; ++attempts) {
+    if (attempts > most_attempts_per_event) {
+      io::write_list(6, "+++++QUORX4: no event accepted in 1000000 attempts, TRMIN=",
+                     TRANSR.TRMIN);
+      io::stop();
+    }
     state.ievent += 1;
     attempt_weights w;
     WGTSUP.WT3 = 0;
@@ -386,8 +418,10 @@ monitor_result query_monitor(int32_t id) {
 }
 
 void final_report(int32_t mode, double* xpar, int32_t* npar) {
-  npar[9] = state.nevgen;
-  npar[19] = state.nevgen;
+  // The 32-bit fields show counts beyond their range as their largest value.
+  const int32_t nevgen = static_cast<int32_t>(std::min(state.nevgen, largest_32_bit_count));
+  npar[9] = nevgen;
+  npar[19] = nevgen;
   double awt, dwt, wwmx;
   gmonit(1, state.ida + 20, awt, dwt, wwmx);
   // Window A shows the counts of the total-weight monitor; the later queries
@@ -426,8 +460,16 @@ void final_report(int32_t mode, double* xpar, int32_t* npar) {
   table.text(stars);
   table.text("  QUORX4:        WINDOW A        ");
   table.text(stars);
-  table.integer_row(state.nevgen, " Accepted total    ", "NEVGEN", "A1");
-  table.integer_row(state.ievent, " Raw prior reject. ", "IEVENT", "A2");
+  // Counts beyond the 32-bit range of I17 are shown as reals.
+  auto count_row = [&](int64_t count, const char* description, const char* label,
+                       const char* index) {
+    if (count > largest_32_bit_count)
+      table.general_row(static_cast<double>(count), description, label, index);
+    else
+      table.integer_row(static_cast<int32_t>(count), description, label, index);
+  };
+  count_row(state.nevgen, " Accepted total    ", "NEVGEN", "A1");
+  count_row(state.ievent, " Raw prior reject. ", "IEVENT", "A2");
   table.general_row_with_error(xsecnb, dxsecnb, " Xsec M.C. [nb]    ", "XSECMC", "A3");
   table.fixed_row(erela, " relat. error      ", "ERELMC", "A4");
   table.fixed_row_with_error(awt, dwt, " weight  M.C.      ", "AWT   ", "A5");

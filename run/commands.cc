@@ -41,18 +41,24 @@ std::string_view trimmed(std::string_view name) {
   return name.substr(0, static_cast<size_t>(lenocc(name)));
 }
 
-// A statement whose value cannot be used: named, shown, nothing stored.
-// Control characters of the value (NUL, CR, ...) are shown as "?" so that
-// the message stays one readable line.
-void refuse(std::string_view name, const char* reason, std::string_view value) {
-  std::array<char, command_parsed_columns> shown;
-  const size_t n = std::min(value.size(), shown.size());
+// Text of the command file as messages show it: control characters (NUL,
+// CR, escape sequences, ...) become "?", so that the message stays one
+// readable line and nothing of the file acts on the user's terminal.
+using shown_text = std::array<char, command_parsed_columns>;
+std::string_view shown(std::string_view text, shown_text& buffer) {
+  const size_t n = std::min(text.size(), buffer.size());
   for (size_t i = 0; i < n; ++i) {
-    const unsigned char c = static_cast<unsigned char>(value[i]);
-    shown[i] = (c < 0x20 || c == 0x7f) ? '?' : value[i];
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    buffer[i] = (c < 0x20 || c == 0x7f) ? '?' : text[i];
   }
+  return std::string_view(buffer.data(), n);
+}
+
+// A statement whose value cannot be used: named, shown, nothing stored.
+void refuse(std::string_view name, const char* reason, std::string_view value) {
+  shown_text buffer;
   io::write(output_unit, "(1X,A,A,A,A,A)", "+++ quorix.cmd: ", trimmed(name), " not set, ",
-            reason, std::string_view(shown.data(), n));
+            reason, shown(value, buffer));
 }
 
 // Stores the value read for keyword index (1..7) and reports it.
@@ -108,6 +114,8 @@ int32_t icfind(std::string_view ch, std::string_view text, int32_t jl, int32_t j
 }
 
 void quorixcommands(std::string_view line) {
+  // A carriage return ends the record (files with CRLF line ends).
+  line = line.substr(0, std::min(line.find('\r'), line.size()));
   // Columns 1..100 with every blank removed.
   std::array<char, command_parsed_columns> squeezed;
   int32_t n = 0;
@@ -136,7 +144,8 @@ void quorixcommands(std::string_view line) {
 
     const auto match = std::find(keywords.begin(), keywords.end(), name);
     if (match == keywords.end()) {
-      io::write_list(output_unit, "+++ quorix.cmd: Do not recognize variable", name);
+      shown_text buffer;
+      io::write_list(output_unit, "+++ quorix.cmd: Do not recognize variable", shown(name, buffer));
       k = semicolon + 1;
       continue;
     }

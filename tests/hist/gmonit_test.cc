@@ -173,3 +173,31 @@ TEST(Gmonit, StopsWithTheirMessages) {
 }
 
 }  // namespace
+
+namespace {
+
+// A long run: more weights than a 32-bit count holds (the sums as 3e9
+// weights of 0.5 leave them).  The mean and its error come from the true
+// count; NEVTOT shows the largest 32-bit value and the report says so.
+TEST(Gmonit, CountsBeyond32Bits) {
+  quorix::glimit(50000);
+  INOUT.NOUT = 16;
+  monitor(-1, 1, 0, 1, 1);
+  monitor(0, 1, 0.5, 1.0, 0.5);
+  const double n = 3e9;
+  store_word(18) = n;
+  store_word(19) = 0.5 * n;
+  store_word(20) = 0.25 * n;
+  const results r = query(1, 1);
+  EXPECT_EQ(r.averwt, 0.5);
+  EXPECT_EQ(r.errela, 0.0);
+  EXPECT_EQ(CMONIT.NEVTOT, 2147483647);
+  query(2, 1);
+  const std::string report = read_file("fort.16");
+  EXPECT_NE(report.find("\n  2147483647"), std::string::npos) << report;
+  EXPECT_NE(report.find("\n   nevtot beyond 32 bits, true count:         3000000000.\n"),
+            std::string::npos)
+      << report;
+}
+
+}  // namespace

@@ -357,34 +357,37 @@ TEST(Quorx4Init, SecondInitializationWarnsAndRestartsCounters) {
   EXPECT_EQ(averwt, 0.5);
 }
 
-TEST(Quorx4Init, UncheckedInputsReturnWithAReport) {
+// Inputs with which the formulas divide by zero, take logarithms of
+// non-positive numbers or find no event stop before anything is printed,
+// with one line naming the input.
+TEST(Quorx4Init, UnusableInputsStopWithOneLine) {
   struct bad_case {
-    const char* what;
     double energy, trmin, trmax, epscm;
+    const char* line;
   };
   // The run control's vectors for a zero energy carry zero transfers.
   const bad_case cases[] = {
-      {"TRMIN above TRMAX", 91.187, 30.0, 0.5, 0.001},
-      {"TRMIN equal to TRMAX", 91.187, 0.5, 0.5, 0.001},
-      {"zero TRMIN", 91.187, 0.0, 27.94, 0.001},
-      {"zero energy", 0.0, 0.0, 0.0, 0.001},
-      {"zero energy, nonzero transfers", 0.0, 0.5, 27.94, 0.001},
-      {"zero infrared cut", 91.187, 0.5, 27.94, 0.0},
-      {"infrared cut 1", 91.187, 0.5, 27.94, 1.0},
-      {"negative infrared cut", 91.187, 0.5, 27.94, -0.5},
+      {91.187, 30.0, 0.5, 0.001, " +++++QUORX4: transfer TRMAX must be above TRMIN, TRMAX=  .5"},
+      {91.187, 0.5, 0.5, 0.001, " +++++QUORX4: transfer TRMAX must be above TRMIN, TRMAX=  .5"},
+      {91.187, 0.0, 27.94, 0.001, " +++++QUORX4: transfer TRMIN must be above 0 GeV**2, TRMIN=  0."},
+      {0.0, 0.0, 0.0, 0.001, " +++++QUORX4: CMS energy must be above 0 GeV, CMSENE=  0."},
+      {-91.187, 0.5, 27.94, 0.001, " +++++QUORX4: CMS energy must be above 0 GeV, CMSENE= -91.187"},
+      {91.187, 0.5, 27.94, 0.0, " +++++QUORX4: infrared cut EPSCM must lie in (0, 1), EPSCM=  0."},
+      {91.187, 0.5, 27.94, 1.0, " +++++QUORX4: infrared cut EPSCM must lie in (0, 1), EPSCM=  1."},
+      {91.187, 0.5, 27.94, -0.5,
+       " +++++QUORX4: infrared cut EPSCM must lie in (0, 1), EPSCM= -.5"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(c.line);
     const auto child = run_in_child([&] {
       start_store_and_units(6);
       inputs in = direct_inputs(c.energy, c.trmin, c.trmax, c.epscm);
       initialize(in);
     });
-    EXPECT_TRUE(child.returned);
-    const auto lines = lines_of(child.output);
-    ASSERT_EQ(lines.size(), 36u);
-    EXPECT_EQ(lines[2], " " + std::string(75, '='));
-    EXPECT_EQ(lines[34], " " + std::string(75, '='));
+    EXPECT_FALSE(child.returned);
+    EXPECT_TRUE(child.exited);
+    EXPECT_EQ(child.exit_status, 0);
+    EXPECT_EQ(child.output, std::string(c.line) + "\n");
   }
 }
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -255,6 +256,27 @@ TEST(Quorx4Loop, WrongOptionDigitsStop) {
     ASSERT_GE(report.size(), message.size());
     EXPECT_EQ(report.substr(report.size() - message.size()), message);
   }
+}
+
+// At 10 MeV and milliradian angles no attempt is ever accepted: the loop
+// gives up after a million attempts in a row with one line on unit 6.
+TEST(Quorx4Loop, SettingsWithoutEventsStopAfterAMillionAttempts) {
+  const child_result child = run_in_child([] {
+    quorx4_inputs in = host_inputs();
+    const double e = 0.01;
+    in.xpar[0] = e;
+    in.xpar[1] = (1 - std::cos(0.7 * 0.001)) * e * e / 2;
+    in.xpar[2] = (1 - std::cos(2 * 0.0024)) * e * e / 2;
+    start_quorx4(in);
+    quorix::quorx4(0, in.xpar, in.npar);
+  });
+  EXPECT_TRUE(child.exited);
+  EXPECT_FALSE(child.returned);
+  EXPECT_EQ(child.exit_status, 0);
+  const std::string message = " +++++QUORX4: no event accepted in 1000000 attempts, TRMIN=";
+  EXPECT_EQ(child.output.find(message), child.output.find('\n') + 1) << child.output;
+  EXPECT_EQ(std::count(child.output.begin(), child.output.end(), '\n'), 2) << child.output;
+
 }
 
 TEST(Quorx4Loop, FinalModeOneReturnsTheCrossSectionSilently) {

@@ -206,4 +206,26 @@ TEST(Quorx4Report, HistogramAndWindowsFollowTheLayouts) {
   EXPECT_GT(total.nevneg, 0);
 }
 
+// A run beyond the 32-bit counts: the returned event counts stop at the
+// largest 32-bit value, window A shows the true counts as reals (E form of
+// G17.8), and the cross-section follows from the monitor's own count.
+TEST(Quorx4Report, CountsBeyond32BitsShowAsReals) {
+  quorx4_inputs in = host_inputs();
+  start_quorx4(in);
+  capture_stdout([&] { generate(in, 20); });
+  auto& state = const_cast<quorix::quorx4_quantities&>(quorix::quorx4_state());
+  state.nevgen = 3000000000;
+  state.ievent = 8700000000;
+  const size_t report_size = read_file("fort.16").size();
+  quorix::quorx4(2, in.xpar, in.npar);
+  EXPECT_EQ(in.npar[9], 2147483647);
+  EXPECT_EQ(in.npar[19], 2147483647);
+  const std::string printed = read_file("fort.16").substr(report_size);
+  const std::string a1 = " =" + exponent(3e9, 17, 8) + std::string(16, ' ') +
+                         tail(" Accepted total    ", "NEVGEN", "A1") + "\n";
+  const std::string a2 = " =" + exponent(8.7e9, 17, 8) + std::string(16, ' ') +
+                         tail(" Raw prior reject. ", "IEVENT", "A2") + "\n";
+  EXPECT_NE(printed.find(a1 + a2), std::string::npos) << printed;
+}
+
 }  // namespace

@@ -132,8 +132,14 @@ TEST(QuorixCommands, StatementsOfOneRecord) {
        field::none, 0},
       {"ENERGY=1=2", " +++ quorix.cmd: ENERGY not set, value is not a number: 1=2\n",
        field::none, 0},
-      {"ENERGY=91.187\r", " +++ quorix.cmd: ENERGY not set, value is not a number: 91.187?\n",
+      // A carriage return ends the record (CRLF line ends); a control
+      // character elsewhere is shown as "?", in values and in names.
+      {"ENERGY=91.187\r", " Set ENERGY        to   91.1869965\n", field::energy, 91.187f},
+      {"ENERGY=91.187\r;IRCUT=2", " Set ENERGY        to   91.1869965\n", field::energy, 91.187f},
+      {"ENERGY=9\t1", " +++ quorix.cmd: ENERGY not set, value is not a number: 9?1\n",
        field::none, 0},
+      {"\x1b[2JNAME=1", " +++ quorix.cmd: Do not recognize variable?[2JNAME     \n", field::none,
+       0},
       {"EVENTS=3e9", " +++ quorix.cmd: EVENTS not set, value out of range: 3e9\n", field::none,
        0},
       {"EVENTS=2147483647",

@@ -100,6 +100,45 @@ TEST(RunControl, WithoutCommandFile) {
   EXPECT_EQ(capture_stdout([] { finalize(); }), " QUORIX FINALIZE\n");
 }
 
+// A command file without ENERGY or the angles, an empty one, a CRLF one (it
+// now reads) and impossible values: initialization stops with one line
+// naming the setting, before the generator is started.
+TEST(RunControl, UnusableSettingsStopAtInitialization) {
+  struct settings_case {
+    const char* file;
+    const char* line;  // the last line on standard output; empty: no stop
+  };
+  const settings_case cases[] = {
+      {"", " +++ QUORIXGEN: ENERGY must be above 0 GeV, ENERGY=  0.\n"},
+      {"THETAMIN=0.024\nTHETAMAX=0.058\nIRCUT=0.001\n",
+       " +++ QUORIXGEN: ENERGY must be above 0 GeV, ENERGY=  0.\n"},
+      {"ENERGY=-91.187\nTHETAMIN=0.024\nTHETAMAX=0.058\nIRCUT=0.001\n",
+       " +++ QUORIXGEN: ENERGY must be above 0 GeV, ENERGY= -91.1869965\n"},
+      {"ENERGY=91.187\nTHETAMAX=0.058\nIRCUT=0.001\n",
+       " +++ QUORIXGEN: THETAMIN must be above 0 rad, THETAMIN=  0.\n"},
+      {"ENERGY=91.187\nTHETAMIN=0.024\nIRCUT=0.001\n",
+       " +++ QUORIXGEN: THETAMAX must be above THETAMIN, THETAMAX=  0.\n"},
+      {"ENERGY=91.187\nTHETAMIN=0.06\nTHETAMAX=0.058\nIRCUT=0.001\n",
+       " +++ QUORIXGEN: THETAMAX must be above THETAMIN, THETAMAX=  .0579999983\n"},
+      {"ENERGY=91.187\nTHETAMIN=0.024\nTHETAMAX=0.058\nIRCUT=1\n",
+       " +++ QUORIXGEN: IRCUT must lie in (0, 1), IRCUT=  1.\n"},
+      {"ENERGY=91.187\r\nTHETAMIN=0.024\r\nTHETAMAX=0.058\r\nIRCUT=0.001\r\n", ""},
+  };
+  for (const settings_case& c : cases) {
+    SCOPED_TRACE(c.file);
+    write_file("quorix.cmd", c.file);
+    const auto child = quorix::testing::run_in_child([] { initialize(); });
+    EXPECT_TRUE(child.exited);
+    const std::string line = c.line;
+    EXPECT_EQ(child.returned, line.empty());
+    if (!line.empty()) {
+      EXPECT_EQ(child.exit_status, 0);
+      ASSERT_GE(child.output.size(), line.size());
+      EXPECT_EQ(child.output.substr(child.output.size() - line.size()), line);
+    }
+  }
+}
+
 TEST(RunControl, HostSettings) {
   write_file("quorix.cmd",
              "! host settings\n"
