@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "io/io.h"
+#include "numeric/guide_table.h"
 #include "numeric/numeric.h"
 #include "random/random.h"
 #include "records/export.h"
@@ -52,14 +53,11 @@ double trapezoid(int32_t j) {
 
 double majorant(int32_t j) { return std::max(ygrid(j), ygrid(j + 1)); }
 
-// First interval j of 1..n whose cumulative ZCUM(j) exceeds r.  The table is
-// non-decreasing, so a bisection finds the same interval as a scan from the
-// left; r < 1 = ZCUM(n) keeps it inside the grid.
-int32_t interval_of(double r, int32_t n) {
-  const double* begin = CESK1W.ZCUM;
-  const int32_t j = static_cast<int32_t>(std::upper_bound(begin, begin + n, r) - begin) + 1;
-  return std::min(j, n);
-}
+// Start points of the search for the first interval whose cumulative ZCUM
+// exceeds r: the same interval as a scan from the left.
+constinit guide_table<1024> guide;
+
+int32_t interval_of(double r, int32_t n) { return guide.first_above(r, CESK1W.ZCUM, n) + 1; }
 
 void build(quorix_function funsko, double& x, double& fn, double& wt) {
   IWARM = 1;
@@ -101,6 +99,7 @@ void build(quorix_function funsko, double& x, double& fn, double& wt) {
     running += zcum(k);
     zcum(k) = running / CESK1W.ZSUM;
   }
+  guide.build(CESK1W.ZCUM, n);
   x = fn = wt = CESK1W.ZSUM;
 }
 
@@ -144,6 +143,7 @@ void desk1w(quorix_function funsko, int32_t j) {
   zcum(j) = trapezoid(j);
   zcum(j + 1) = trapezoid(j + 1);
   CESK1W.NINTV = n + 1;
+  guide.forget();
 }
 
 void vesk1w(int32_t mode, quorix_function funsko, double& x, double& fn, double& wt) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "io/io.h"
+#include "numeric/guide_table.h"
 #include "numeric/numeric.h"
 #include "random/random.h"
 #include "records/export.h"
@@ -34,6 +35,10 @@ int32_t NEVOV = 0;   // kept for the report line; nothing counts into it
 double SWT = 0;
 double SSWT = 0;
 int64_t NEVS = 0;    // 64 bits: a 32-bit count would overflow in minutes of draws
+
+// Start points of the search for the first cell whose cumulative ZCUM
+// exceeds r1: the same cell as a scan from the left.
+constinit guide_table<2048> guide;
 
 // NaN and infinity are refused with the negative values: a grid built on
 // them would sample nonsense.
@@ -251,6 +256,7 @@ void divskw(int32_t j, quorix_function2 funsko) {
   store(j, first);
   store(j + 1, second);
   VESW2.NCELL = n + 1;
+  guide.forget();
 }
 
 void vinskw(quorix_function2 funsko) {
@@ -298,6 +304,7 @@ void vinskw(quorix_function2 funsko) {
     running += VESW2.ZCUM[k];
     VESW2.ZCUM[k] = running / VESW2.ZSUM;
   }
+  guide.build(VESW2.ZCUM, n);
 }
 
 void vesk2w(int32_t mode, quorix_function2 funsko, double& x, double& y, double& wt) {
@@ -318,12 +325,7 @@ void vesk2w(int32_t mode, quorix_function2 funsko, double& x, double& y, double&
       stop_with(" **** STOP IN VESK2W, LACK OF INITIALISATION   ");
     double r[3];
     varran(r, 3);
-    // First cell whose cumulative ZCUM exceeds r1: the table is
-    // non-decreasing, so bisection finds the cell a scan from the left
-    // would; r1 < 1 = ZCUM(n) keeps it inside the grid.
-    const double* begin = VESW2.ZCUM;
-    const int32_t s =
-        std::min(static_cast<int32_t>(std::upper_bound(begin, begin + n, r[0]) - begin), n - 1);
+    const int32_t s = guide.first_above(r[0], VESW2.ZCUM, n);
     x = VESW2.XLOW[s] + VESW2.XSIDE[s] * r[1];
     y = VESW2.YLOW[s] + VESW2.YSIDE[s] * r[2];
     const double f = funsko(&x, &y);
