@@ -39,6 +39,9 @@ void use_ecuran(int32_t seed1 = 12345, int32_t seed2 = 67890) {
 
 double product(const double* x, const double* y) { return *x * *y; }
 double flat(const double*, const double*) { return 1; }
+// Zero on the left half: cells there have majorant 0 and repeat the previous
+// entry of the cumulative table.
+double right_half(const double* x, const double* y) { return *x > 0.5 ? *x * (1 + *y) : 0.0; }
 
 // Reference value from scripts/reference/vesk2w_test.py (mpmath, 20 digits).
 constexpr double peak_integral = 10.390641895646895618;
@@ -152,7 +155,7 @@ void plain_grid(quorix_function2 f) {
 }
 
 TEST(Vinskw, SameCellsInTheSameOrderAsPlainHalving) {
-  for (quorix_function2 f : {product, peak, flat}) {
+  for (quorix_function2 f : {product, peak, flat, right_half}) {
     capture_stdout([&] { quorix::vinskw(f); });
     const quorix_vesw2 built = VESW2;
     plain_grid(f);
@@ -221,8 +224,13 @@ TEST(Vesk2w, ResultsWithoutDrawsAreZero) {
 // The draw takes the first cell whose cumulative entry exceeds r1, found here
 // by a scan from the left; points and weights must agree bit for bit.
 TEST(Vesk2w, DrawStreamMatchesLeftToRightScan) {
-  for (quorix_function2 f : {product, peak}) {
+  for (quorix_function2 f : {product, peak, right_half}) {
     capture_stdout([&] { sampler(-1, f); });
+    int repeated = 0;
+    for (int j = 1; j < VESW2.NCELL; ++j) repeated += VESW2.ZCUM[j] == VESW2.ZCUM[j - 1];
+    if (f == right_half) {
+      EXPECT_GT(repeated, 10);
+    }
     use_ecuran(4711, 815);
     std::vector<double> numbers(3 * 5000);
     for (size_t i = 0; i < numbers.size(); i += 3) quorix::varran(&numbers[i], 3);
