@@ -257,6 +257,71 @@ void gausjd(quorix_function fun, const double* a, const double* b,
 double gaus(quorix_function fun, const double* a, const double* b,
             const double* eeps);
 
+/* ------------------------------------- adaptive samplers, weight monitors
+   vesk1w samples a function f(x) >= 0 on [0,1], vesk2w a function f(x,y) >= 0
+   on the unit square: mode -1 (vesk2w: any negative mode) builds a piecewise-
+   constant majorant by halving the interval or cell with the largest share
+   of the integral, mode 0 draws a point from it with weight f/majorant, mode 1
+   (vesk2w: any positive mode) returns the integral estimate, its relative
+   error and the majorant's integral.  desk1w, vinskw and divskw are their
+   building steps.  chbin1 and chbin3 map a uniform r onto a two-piece power
+   density and return the Jacobian dx/dr.  wmonit and wmoni2 keep 100 weight
+   streams each (mode -1 initialize, 0 record, 1 results, 2 results and
+   report), with results in CMONIT and CMONI2. */
+typedef double (*quorix_function2)(const double* x, const double* y);
+
+/*  COMMON /CESK1W/ XGRID(1025),YGRID(1025),ZCUM(1025),ZSUM,NINTV
+    interval j is XGRID(j)..XGRID(j+1), YGRID the function there; ZCUM the
+    trapezoid areas while building, then the normalized cumulative majorant */
+typedef struct {
+  double XGRID[1025];
+  double YGRID[1025];
+  double ZCUM[1025];
+  double ZSUM;
+  int32_t NINTV;
+} quorix_cesk1w;
+
+/*  COMMON /VESW2/ XLOW(1000),YLOW(1000),XSIDE(1000),YSIDE(1000),
+                   WCORN(1000,2,2),YYMAX(1000),ZCUM(1000),ZSUM,
+                   LEVEL(1000),NCELL
+    cell j: lower-left corner and sides; WCORN(j,i,k) the function at
+    (XLOW+(i-1)XSIDE, YLOW+(k-1)YSIDE) is WCORN[k-1][i-1][j-1]; YYMAX the
+    largest corner; ZCUM corner-average areas, then the normalized
+    cumulative majorant; LEVEL the number of halvings plus one            */
+typedef struct {
+  double XLOW[1000];
+  double YLOW[1000];
+  double XSIDE[1000];
+  double YSIDE[1000];
+  double WCORN[2][2][1000];
+  double YYMAX[1000];
+  double ZCUM[1000];
+  double ZSUM;
+  int32_t LEVEL[1000];
+  int32_t NCELL;
+} quorix_vesw2;
+
+extern quorix_cesk1w CESK1W QUORIX_COMMON(cesk1w_);
+extern quorix_vesw2 VESW2 QUORIX_COMMON(vesw2_);
+/* COMMON /CMONI2/: the fields of CMONIT, written by wmoni2. */
+extern quorix_cmonit CMONI2 QUORIX_COMMON(cmoni2_);
+
+void vesk1w(const int32_t* mode, quorix_function funsko, double* x, double* fn,
+            double* wt);
+void desk1w(quorix_function funsko, const int32_t* j);
+void vesk2w(const int32_t* mode, quorix_function2 funsko, double* x, double* y,
+            double* wt);
+void vinskw(quorix_function2 funsko);
+void divskw(const int32_t* j, quorix_function2 funsko);
+void chbin1(const double* r, const double* alf, const double* bet,
+            const double* xmax, double* x, double* djac);
+void chbin3(const double* r, const double* alf, const double* bet, double* x,
+            double* xprim, double* djac);
+void wmonit(const int32_t* mode, const int32_t* id, double* wt, double* wtmax,
+            double* rn);
+void wmoni2(const int32_t* mode, const int32_t* id, double* wt, double* wtmax,
+            double* rn);
+
 /* ----------------------------------------------------- vacuum polarization
    s in GeV**2, negative for space-like transfers. */
 void vacpol(const int32_t* keypia, const double* s, const double* sinw2,

@@ -1,5 +1,7 @@
-// Numerical library: special functions (real dilogarithm, gamma function)
-// and Gauss-Legendre quadrature of one-dimensional functions.
+// Numerical library: special functions (real dilogarithm, gamma function),
+// Gauss-Legendre quadrature of one-dimensional functions, adaptive samplers
+// on the unit interval and the unit square, two-piece power mappings and
+// stand-alone weight monitors.
 #pragma once
 
 #include "quorix.h"
@@ -21,5 +23,37 @@ double gausjd(quorix_function fun, double a, double b, double eeps);
 // Integral of fun over [a, b] by panels walked from a to b with step halving.
 // eeps < 0: relative request |eeps|, eeps >= 0: absolute request.
 double gaus(quorix_function fun, double a, double b, double eeps);
+
+// ---- adaptive samplers.  The grids live in CESK1W and VESW2.
+
+// One-dimensional sampler of funsko >= 0 on [0, 1].  mode -1: build the grid
+// of 257 intervals (x, fn, wt = integral of the majorant); mode 0: one point
+// x, fn = funsko(x), weight wt; mode 1: integral estimate, its relative error
+// and the majorant's integral.
+void vesk1w(int32_t mode, quorix_function funsko, double& x, double& fn, double& wt);
+// Halves interval j of CESK1W (one evaluation).
+void desk1w(quorix_function funsko, int32_t j);
+
+// Two-dimensional sampler of funsko >= 0 on the unit square; mode < 0 builds
+// the grid of 1000 cells (wt = 0), mode 0 draws (x, y) with weight wt, mode > 0
+// returns the integral estimate, its relative error and the majorant's
+// integral, and prints the weight line on unit 6.
+void vesk2w(int32_t mode, quorix_function2 funsko, double& x, double& y, double& wt);
+// Builds the grid of VESW2 and prints the ratio of the corner-average
+// integral to the majorant's on unit 6.
+void vinskw(quorix_function2 funsko);
+// Halves cell j of VESW2 along y for odd LEVEL(j), along x for even.
+void divskw(int32_t j, quorix_function2 funsko);
+
+// x in (0, xmax) for the density x^(alf-1) (1-x)^(bet-1), taken as two power
+// pieces joined at a split point; djac = dx/dr.
+void chbin1(double r, double alf, double bet, double xmax, double& x, double& djac);
+// The same on (0, 1) with xprim = 1 - x computed without cancellation.
+void chbin3(double r, double alf, double bet, double& x, double& xprim, double& djac);
+
+// ---- weight monitors of 100 streams each; results in CMONIT (wmonit) and
+// CMONI2 (wmoni2) and in wt (average), wtmax (relative error), rn (largest).
+void wmonit(int32_t mode, int32_t id, double& wt, double& wtmax, double& rn);
+void wmoni2(int32_t mode, int32_t id, double& wt, double& wtmax, double& rn);
 
 }  // namespace quorix

@@ -11,6 +11,11 @@
 void varran_(double* drvec, const int32_t* len);
 double dilogy_(const double* x);
 
+static double two(const double* x) {
+  (void)x;
+  return 2.0;
+}
+
 int main(void) {
   double numbers[3];
   int32_t len = 3;
@@ -30,5 +35,12 @@ int main(void) {
   varran_(numbers, &len);
   printf("varran_ %.17g\n", numbers[0]);
   printf("dilogy %.16f %.16f\n", dilogy(&half), dilogy_(&half));
+  {
+    const int32_t build = -1, draw = 0;
+    double x, fn, wt;
+    vesk1w(&build, two, &x, &fn, &wt);
+    vesk1w(&draw, two, &x, &fn, &wt);
+    printf("vesk1w %.1f %.1f\n", fn, wt);
+  }
   return 0;
 }

@@ -4,8 +4,8 @@ C     through COMMON /RANPAR/, the same storage the library reads.
       IMPLICIT NONE
       INTEGER KEYRND
       COMMON /RANPAR/ KEYRND
-      DOUBLE PRECISION R(3), X, DILOGY
-      EXTERNAL DILOGY
+      DOUBLE PRECISION R(3), X, DILOGY, TWO, ZX, ZF, ZW
+      EXTERNAL DILOGY, TWO
       INTEGER I
       KEYRND = 2
       CALL VARRAN(R, 3)
@@ -14,4 +14,13 @@ C     through COMMON /RANPAR/, the same storage the library reads.
    10 CONTINUE
       X = 0.5D0
       WRITE(*,'(A,F19.16)') ' DILOGY ', DILOGY(X)
+C     The sampler calls back this program's own FUNCTION.
+      CALL VESK1W(-1, TWO, ZX, ZF, ZW)
+      CALL VESK1W(0, TWO, ZX, ZF, ZW)
+      WRITE(*,'(A,2F4.1)') ' VESK1W', ZF, ZW
+      END
+
+      DOUBLE PRECISION FUNCTION TWO(X)
+      DOUBLE PRECISION X
+      TWO = 2D0
       END
