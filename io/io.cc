@@ -68,6 +68,7 @@ constexpr ftnint list_text = 9;
 
 bool started = false;
 int stop_status = 0;
+void (*stop_note)() = nullptr;
 
 // libf2c connects units 0, 5 and 6 to stderr, stdin and stdout, and when it
 // closes a unit whose last operation was a write it truncates the file at
@@ -260,13 +261,25 @@ void flush() {
   flush_();
 }
 
-void set_stop_status(int status) { stop_status = status; }
+bool unit_failed(int unit) {
+  ensure_started();
+  if (unit < 0 || unit > last_unit) return false;
+  std::FILE* f = f__units[unit].ufd;
+  if (f == nullptr) return false;
+  return std::fflush(f) != 0 || std::ferror(f) != 0;
+}
+
+void set_stop_status(int status, void (*note)()) {
+  stop_status = status;
+  stop_note = note;
+}
 
 void stop() {
   ensure_started();
   release_standard_units();
   if (stop_status != 0) {
     f_exit();
+    if (stop_note != nullptr) stop_note();
     std::exit(stop_status);
   }
   char nothing[1] = {0};

@@ -123,12 +123,16 @@ int close(int unit);
 int backspace(int unit);
 // Flushes the buffers of every connected unit (unit 6 is the C stdout).
 void flush();
+// Whether a write to the connected unit failed (a full device, say), after
+// flushing it; false for a unit that is not connected.
+bool unit_failed(int unit);
 
 // Ends the process, printing nothing; units are flushed and closed.  The
 // exit status is 0, as a host expects of the package's stops, unless a
 // program has asked for another with set_stop_status (a batch job must not
 // record a stopped run as a success).
 [[noreturn]] void stop();
-void set_stop_status(int status);
+// note, when given, runs after the units are closed, before the exit.
+void set_stop_status(int status, void (*note)() = nullptr);
 
 }  // namespace quorix::io

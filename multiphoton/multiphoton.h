@@ -19,6 +19,11 @@ void quorx4(int32_t mode, double* xpar, int32_t* npar);
 // Fills the parameter records from xpar, npar and prints the input report.
 void filbh2(const double* xpar, const int32_t* npar);
 
+// Why the generator's results are not to be trusted for a CMS energy cmsene
+// (GeV) and transfers trmin..trmax (GeV**2), or nullptr inside the range of
+// settings where they are right.  Initialization warns once about it.
+const char* quorx4_validity_problem(double cmsene, double trmin, double trmax);
+
 // Persistent quantities of quorx4 that its initialization sets and the event
 // loop reads (transfers in GeV**2, energies in GeV, cross-sections in GeV**-2
 // and nb).

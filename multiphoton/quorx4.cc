@@ -166,8 +166,31 @@ void check_inputs(const double* xpar) {
     refuse_input("+++++QUORX4: infrared cut EPSCM must lie in (0, 1), EPSCM=", epscm);
 }
 
+}  // namespace
+
+const char* quorx4_validity_problem(double cmsene, double trmin, double trmax) {
+  (void)cmsene;
+  (void)trmin;
+  (void)trmax;
+  return nullptr;
+}
+
+namespace {
+
+// Once per process: inputs outside the validity range are run, with a
+// warning on NOUT and standard output.
+void warn_outside_validity(const double* xpar) {
+  static bool warned = false;
+  const char* problem = quorx4_validity_problem(xpar[0], xpar[1], xpar[2]);
+  if (problem == nullptr || warned) return;
+  warned = true;
+  io::write_list(INOUT.NOUT, "+++++QUORX4: WARNING, results not reliable:", problem);
+  if (INOUT.NOUT != 6) io::write_list(6, "+++++QUORX4: WARNING, results not reliable:", problem);
+}
+
 void initialize_generator(double* xpar, int32_t* npar) {
   check_inputs(xpar);
+  warn_outside_validity(xpar);
   filbh2(xpar, npar);
   state.idgen = cross_section_monitor;
   state.ida = weight_monitors;

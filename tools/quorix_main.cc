@@ -1,6 +1,7 @@
 // The quorix program: runs the multiphoton generator QUORX4 as a direct
 // caller of the dispatcher (command file -> XPAR/NPAR, quorix(-1), N events
 // with quorix(0), the report windows with quorix(2)) and prints the result.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,20 +12,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <numbers>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "hist/hist.h"
 #include "io/io.h"
+#include "multiphoton/multiphoton.h"
 #include "random/random.h"
 #include "records/records.h"
 #include "run/run.h"
 #include "tools/hepmc_output.h"
+#include "tools/options.h"
 
 namespace {
 
+using quorix::tools::file_error;
 using quorix::tools::hepmc_output;
+using quorix::tools::usage_error;
 using quorix::tools::run_description;
 
 constexpr const char* generator_version = "4.04";
@@ -36,15 +42,6 @@ constexpr const char* built_in_commands[] = {"ENERGY=91.187", "THETAMIN=0.024", 
                                              "IRCUT=0.001", "EVENTSTOPRINT=0"};
 constexpr size_t command_record_width = quorix::command_record_width;
 
-constexpr int64_t default_events = 10000;
-// The generator counts events and attempts in 32 bits.
-constexpr int64_t most_events = 2147483647;
-
-// marran's own seed, used when none is given.  Seeds 0..942438977
-// (= 31328 * 30082 + 30081) give distinct sequences; larger ones repeat them.
-constexpr int32_t default_seed = 54217137;
-constexpr int64_t largest_seed = 942438977;
-
 // libf2c copies a file name into a buffer of 256 characters.
 constexpr size_t longest_report_name = 255;
 // A command file is a few lines; anything past this is not one.
@@ -52,30 +49,9 @@ constexpr size_t largest_command_file = 1 << 20;
 
 constexpr double progress_interval = 0.5;  // seconds between progress lines
 
-constexpr const char* usage =
-    "usage: quorix [--cmd FILE] [--events N] [--weighted] [--seed N]\n"
-    "              [--report FILE] [--hepmc FILE] [--help]\n"
-    "Generates small-angle Bhabha events e+e- -> e+e- + n photons with QUORX4\n"
-    "and prints the cross-section.\n"
-    "  --cmd FILE     command file (default: quorix.cmd in this directory; without\n"
-    "                 one, ENERGY=91.187 THETAMIN=0.024 THETAMAX=0.058 IRCUT=0.001)\n"
-    "  --events N     number of events, 1..2147483647 (default 10000)\n"
-    "  --weighted     weighted events (KeyWgt 1) instead of unweighted ones\n"
-    "  --seed N       seed of the random-number generator, 0..942438977\n"
-    "                 (default: the generator's own sequence)\n"
-    "  --report FILE  file for the reports of unit 16 (default fort.16)\n"
-    "  --hepmc FILE   write the events to FILE in HepMC3 ASCII format\n"
-    "  --help         print this text\n";
-
-struct options {
-  std::string command_file;  // empty: quorix.cmd here, or the built-in settings
-  int64_t events = default_events;
-  bool weighted = false;
-  bool seed_given = false;
-  int32_t seed = default_seed;
-  std::string report_file;  // empty: fort.16
-  std::string hepmc_file;   // empty: no event file
-};
+// Above this fraction of the cross-section beyond the maximum weight an
+// unweighted run is biased enough to say so.
+constexpr double above_maximum_warning = 1e-3;
 
 // One line on standard error and the exit status; units are flushed first
 // so the message comes after anything the package printed.
@@ -84,77 +60,16 @@ struct options {
   std::fprintf(stderr, "quorix: %s\n", message.c_str());
   std::exit(status);
 }
-constexpr int usage_error = 2;
-constexpr int file_error = 1;
-
-bool parse_integer(std::string_view text, int64_t& value) {
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  return error == std::errc() && stop == end && !text.empty();
-}
-
-options parse_options(int argc, char** argv) {
-  options o;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(usage, stdout);
-      std::exit(0);
-    }
-    if (arg == "--weighted") {
-      o.weighted = true;
-      continue;
-    }
-    // "--name value" or "--name=value".
-    std::string_view name = arg;
-    std::string_view value;
-    bool has_value = false;
-    if (const size_t equals = arg.find('='); arg.starts_with("--") && equals != arg.npos) {
-      name = arg.substr(0, equals);
-      value = arg.substr(equals + 1);
-      has_value = true;
-    }
-    const bool takes_value = name == "--cmd" || name == "--events" || name == "--seed" ||
-                             name == "--report" || name == "--hepmc";
-    if (!takes_value) {
-      if (arg.starts_with("-"))
-        fail(usage_error, "unknown option " + std::string(arg) + " (see quorix --help)");
-      fail(usage_error, "unexpected argument " + std::string(arg) + " (see quorix --help)");
-    }
-    if (!has_value) {
-      if (i + 1 >= argc) fail(usage_error, std::string(name) + " needs a value");
-      value = argv[++i];
-    }
-    const std::string option(name);
-    if (name == "--events" || name == "--seed") {
-      int64_t number = 0;
-      if (!parse_integer(value, number))
-        fail(usage_error, option + ": not a whole number: '" + std::string(value) + "'");
-      if (name == "--events") {
-        if (number < 1 || number > most_events)
-          fail(usage_error, "--events must be between 1 and 2147483647");
-        o.events = number;
-      } else {
-        if (number < 0 || number > largest_seed)
-          fail(usage_error, "--seed must be between 0 and 942438977");
-        o.seed = static_cast<int32_t>(number);
-        o.seed_given = true;
-      }
-      continue;
-    }
-    if (value.empty()) fail(usage_error, option + " needs a file name");
-    if (name == "--cmd") o.command_file = value;
-    if (name == "--report") o.report_file = value;
-    if (name == "--hepmc") o.hepmc_file = value;
-  }
-  if (!o.report_file.empty() && o.report_file == o.hepmc_file)
-    fail(usage_error, "--report and --hepmc name the same file");
-  return o;
-}
 
 // The records of a command file, each cut at the record width; a file
 // larger than any command file (a device, say) is refused.
 std::vector<std::string> read_command_file(const std::string& path) {
+  // Only a regular file is read: a FIFO or a device would block the open or
+  // never end.
+  struct stat status;
+  if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) &&
+      !S_ISDIR(status.st_mode))
+    fail(file_error, "cannot read the command file " + path + ": not a regular file");
   std::FILE* file = std::fopen(path.c_str(), "r");
   if (file == nullptr)
     fail(file_error, "cannot read the command file " + path + ": " + std::strerror(errno));
@@ -186,17 +101,26 @@ std::vector<std::string> read_command_file(const std::string& path) {
 
 // The generator needs a positive energy, angles 0 < THETAMIN < THETAMAX and
 // an infrared cut inside (0, 1); with anything else it would find no event
-// or stop, so such settings are refused before it starts.
+// or stop, so such settings are refused before it starts.  Within those,
+// settings outside the range where its results are right are refused with
+// their reason (validity_problem).
 void check_settings(const std::string& source) {
   const quorix_eventcontrol& c = EVENTCONTROL;
-  if (c.ENERGY > 0 && c.THETAMIN > 0 && c.THETAMIN < c.THETAMAX && c.IRCUT > 0 && c.IRCUT < 1)
-    return;
   char values[200];
   std::snprintf(values, sizeof values, "ENERGY=%g THETAMIN=%g THETAMAX=%g IRCUT=%g", c.ENERGY,
                 c.THETAMIN, c.THETAMAX, c.IRCUT);
-  quorix::io::flush();
-  fail(file_error, source + " gives no usable settings (" + values +
-                       "; needed: ENERGY > 0, 0 < THETAMIN < THETAMAX, 0 < IRCUT < 1)");
+  if (!(c.ENERGY > 0 && c.THETAMIN > 0 && c.THETAMIN < c.THETAMAX && c.IRCUT > 0 &&
+        c.IRCUT < 1))
+    fail(file_error, source + " gives no usable settings (" + values +
+                         "; needed: ENERGY > 0, 0 < THETAMIN < THETAMAX, 0 < IRCUT < 1)");
+  if (2 * c.THETAMAX >= std::numbers::pi)
+    fail(file_error, source + ": " + values +
+                         ": 2 THETAMAX reaches pi, the generated range would wrap past it");
+  double xpar[100] = {};
+  int32_t npar[100] = {};
+  quorix::host_inputs(c, false, xpar, npar);
+  if (const char* problem = quorix::quorx4_validity_problem(xpar[0], xpar[1], xpar[2]))
+    fail(file_error, source + ": " + values + ": " + problem);
 }
 
 // Device and inode of a file, to tell two names of one file apart from two
@@ -255,12 +179,79 @@ class progress_line {
   clock::time_point start_, last_;
 };
 
+// An output file tried before the run without emptying it: created if it is
+// not there (and removed again if the run is refused), left as it is if it
+// is.  False, with errno, when it cannot be written.
+struct probed_output {
+  std::string path;
+  bool created = false;
+};
+std::vector<probed_output> probed;
+
+void remove_probed_outputs() {
+  for (const probed_output& p : probed)
+    if (p.created) ::unlink(p.path.c_str());
+  probed.clear();
+}
+
+bool probe_output(const std::string& path) {
+  const bool existed = ::access(path.c_str(), F_OK) == 0;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  ::close(fd);
+  probed.push_back({path, !existed});
+  return true;
+}
+
+// A refused run: the outputs it created are removed, existing ones were
+// never opened for writing.
+[[noreturn]] void refuse(int status, const std::string& message) {
+  remove_probed_outputs();
+  fail(status, message);
+}
+
+// A stop inside the library ends the program with this status and a line
+// of its own after the library's message, so that a batch system records
+// the run as failed.
+constexpr int stopped_status = 3;
+std::string stop_note;
+void note_stop() { std::fprintf(stderr, "quorix: %s\n", stop_note.c_str()); }
+
+// The part of the cross-section that lies above the maximum weight of the
+// rejection (unweighted events lose it): the mean of max(wt - wtmax, 0)
+// over the mean weight, from the generator's monitors.
+double above_maximum_fraction() {
+  const quorix::quorx4_quantities& q = quorix::quorx4_state();
+  double average = 0, error = 0, largest = 0;
+  quorix::gmonit(1, q.ida + 20, average, error, largest);
+  const double total = average;
+  quorix::gmonit(1, q.ida + 18, average, error, largest);
+  return total != 0 ? average / total : 0.0;
+}
+
+// Warnings on standard error about results that may mislead.
+void warn_about_results(bool weighted, double above) {
+  if (!weighted && above > above_maximum_warning)
+    std::fprintf(stderr,
+                 "quorix: warning: %.3g of the cross-section lies above the maximum weight, "
+                 "which unweighted events lose; use --weighted for these settings\n",
+                 above);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const options o = parse_options(argc, argv);
+  const quorix::tools::parsed_options parsed =
+      quorix::tools::parse_options(std::vector<std::string_view>(argv + 1, argv + argc));
+  if (parsed.status != 0) fail(parsed.status, parsed.error);
+  const quorix::tools::options& o = parsed.value;
+  if (o.help) {
+    std::fputs(quorix::tools::usage, stdout);
+    return 0;
+  }
 
-  // All inputs and outputs are checked before the generator starts.
+  // Everything is checked before any output is opened for writing: a
+  // refused run leaves existing files as they were.
   const bool have_default_file = access(default_command_file, F_OK) == 0;
   const std::string command_file = !o.command_file.empty() ? o.command_file
                                    : have_default_file     ? default_command_file
@@ -275,25 +266,19 @@ int main(int argc, char** argv) {
     fail(file_error, "the name of the report file is longer than 255 characters");
   if (same_file(identify(report_file), command_identity))
     fail(file_error, "the report file " + report_file + " is the command file");
-  // Tried with the C library first: its reason makes the message, and a
-  // failed open of libf2c would leave its copy of the name behind.
-  std::FILE* report = std::fopen(report_file.c_str(), "w");
-  if (report == nullptr)
-    fail(file_error, "cannot write the report file " + report_file + ": " + std::strerror(errno));
-  std::fclose(report);
-  if (quorix::io::open(report_unit, report_file) != 0)
-    fail(file_error, "cannot write the report file " + report_file);
-  hepmc_output events_file;
+  if (!probe_output(report_file))
+    refuse(file_error, "cannot write the report file " + report_file + ": " + std::strerror(errno));
+  // The report file exists now, so that another name of it is recognized.
   const bool write_events = !o.hepmc_file.empty();
   if (write_events) {
     const file_identity events_identity = identify(o.hepmc_file);
     if (same_file(events_identity, command_identity))
-      fail(file_error, "the event file " + o.hepmc_file + " is the command file");
+      refuse(file_error, "the event file " + o.hepmc_file + " is the command file");
     if (same_file(events_identity, identify(report_file)))
-      fail(usage_error, "--report and --hepmc name the same file");
-    if (!events_file.open(o.hepmc_file))
-      fail(file_error,
-           "cannot write the event file " + o.hepmc_file + ": " + std::strerror(errno));
+      refuse(usage_error, "--report and --hepmc name the same file");
+    if (!probe_output(o.hepmc_file))
+      refuse(file_error,
+             "cannot write the event file " + o.hepmc_file + ": " + std::strerror(errno));
   }
 
   // The settings, as run control reads them, printed as they are set.
@@ -304,8 +289,24 @@ int main(int argc, char** argv) {
     std::printf(" quorix: reading %s\n", command_file.c_str());
     apply_commands(records);
   }
-  check_settings(command_file.empty() ? "the built-in settings" : command_file);
+  const std::string source = command_file.empty() ? "the built-in settings" : command_file;
+  {
+    // check_settings ends the program through fail(); the probed outputs go
+    // with it.
+    std::atexit(remove_probed_outputs);
+    check_settings(source);
+    probed.clear();
+  }
 
+  // Now the outputs are opened for writing.
+  if (quorix::io::open(report_unit, report_file) != 0)
+    fail(file_error, "cannot write the report file " + report_file);
+  hepmc_output events_file;
+  if (write_events && !events_file.open(o.hepmc_file))
+    fail(file_error, "cannot write the event file " + o.hepmc_file + ": " + std::strerror(errno));
+
+  stop_note = "the generator stopped (its message is above or in " + report_file + ")";
+  quorix::io::set_stop_status(stopped_status, note_stop);
   quorix::glimit(quorix::host_store_capacity);
 
   double xpar[100] = {};
@@ -339,6 +340,7 @@ int main(int argc, char** argv) {
   int32_t result_counts[100] = {};
   double sum_weights = 0, sum_squared_weights = 0;
   progress_line progress(o.events);
+  const quorix::quorx4_quantities& generator = quorix::quorx4_state();
   for (int64_t n = 1; n <= o.events; ++n) {
     quorix::quorix(0, xpar, npar);
     if (n <= EVENTCONTROL.EVENTSTOPRINT) quorix::dump_event(output_unit, true);
@@ -346,37 +348,43 @@ int main(int argc, char** argv) {
     sum_weights += weight;
     sum_squared_weights += weight * weight;
     if (write_events) {
-      // The running cross-section (nb) and relative error, without printing;
-      // after the query CMONIT holds the count of attempts.
+      // The running cross-section (nb) and relative error, without printing.
       quorix::quorix(1, result, result_counts);
-      events_file.write_event(n, weight, result[9], result[9] * result[10], n, CMONIT.NEVTOT);
+      events_file.write_event(n, weight, result[9], result[9] * result[10], n, generator.ievent);
     }
     progress.update(n);
   }
   progress.finish();
 
   quorix::quorix(2, result, result_counts);  // histogram 9001 and windows A, B, C
-  quorix::quorix(1, result, result_counts);  // CMONIT: the total-weight monitor again
+  quorix::quorix(1, result, result_counts);  // the cross-section, silently
   const double xsec = result[9];
   const double error = result[9] * result[10];
-  const int32_t attempts = CMONIT.NEVTOT;
+  const int64_t attempts = generator.ievent;
+  const double above = above_maximum_fraction();
 
   if (write_events && !events_file.close())
     fail(file_error, "writing the event file " + o.hepmc_file + " failed");
+  if (quorix::io::unit_failed(report_unit))
+    fail(file_error, "writing the report file " + report_file + " failed");
 
   quorix::io::flush();
   std::printf("\n QUORIX result (%s events)\n", o.weighted ? "weighted" : "unweighted");
   std::printf("   cross-section     %.10g +- %.4g nb\n", xsec, error);
   std::printf("   events            %lld\n", static_cast<long long>(o.events));
-  std::printf("   attempts          %d\n", attempts);
+  std::printf("   attempts          %lld\n", static_cast<long long>(attempts));
   std::printf("   sum of weights    %.17g\n", sum_weights);
   std::printf("   sum of weights^2  %.17g\n", sum_squared_weights);
+  std::printf("   above max weight  %.3g of the cross-section\n", above);
   std::printf("   seed              %d (%s)\n", o.seed, o.seed_given ? "--seed" : "default");
   std::printf("   command file      %s\n",
               command_file.empty() ? "none, built-in settings" : command_file.c_str());
   std::printf("   reports           %s\n", report_file.c_str());
   std::printf("   events file       %s\n",
               write_events ? o.hepmc_file.c_str() : "none (--hepmc FILE writes one)");
-  std::fflush(stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    fail(file_error, std::string("writing the summary on standard output failed: ") +
+                         std::strerror(errno));
+  warn_about_results(o.weighted, above);
   return 0;
 }

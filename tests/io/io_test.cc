@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <string>
 
 #include "tests/support/child.h"
@@ -117,4 +118,24 @@ TEST(Units, OutputUnitOutsideTheRunTimeRangeStopsCleanly) {
     EXPECT_EQ(result.output,
               "  +++++ STOP: OUTPUT UNIT OUTSIDE 0..99, UNIT= " + std::to_string(unit) + "\n");
   }
+}
+
+// A program may give the package's stops an exit status of its own (a batch
+// job must not end a stopped run as a success) and a note after the units
+// are closed; without that the status is 0.
+TEST(Stop, StatusAndNoteSetByAProgram) {
+  const auto child = run_in_child([] {
+    io::set_stop_status(3, [] {
+      std::fputs("note after the units\n", stdout);
+      std::fflush(stdout);
+    });
+    io::write_list(6, "last line");
+    io::stop();
+  });
+  EXPECT_TRUE(child.exited);
+  EXPECT_FALSE(child.returned);
+  EXPECT_EQ(child.exit_status, 3);
+  EXPECT_EQ(child.output, " last line\nnote after the units\n");
+  const auto plain = run_in_child([] { io::stop(); });
+  EXPECT_EQ(plain.exit_status, 0);
 }

@@ -229,8 +229,8 @@ TEST(QuorixProgram, UnusableSettingsAndCollidingOutputsAreRefused) {
       {"ENERGY=91.187\nTHETAMIN=0.024\nTHETAMAX=0.058\n", "ENERGY=91.187 THETAMIN=0.024 THETAMAX=0.058 IRCUT=0"},
       {"ENERGY=91.187\nTHETAMIN=0.06\nTHETAMAX=0.058\nIRCUT=0.001\n",
        "ENERGY=91.187 THETAMIN=0.06 THETAMAX=0.058 IRCUT=0.001"},
-      // a value the reader refuses (here the CR of a CRLF line end) stays 0
-      {"ENERGY=91.187\r\nTHETAMIN=0.024\nTHETAMAX=0.058\nIRCUT=0.001\n",
+      // a value the reader refuses stays 0
+      {"ENERGY=91.187x\nTHETAMIN=0.024\nTHETAMAX=0.058\nIRCUT=0.001\n",
        "ENERGY=0 THETAMIN=0.024 THETAMAX=0.058 IRCUT=0.001"},
   };
   for (const settings_case& c : settings) {
@@ -265,6 +265,103 @@ TEST(QuorixProgram, UnusableSettingsAndCollidingOutputsAreRefused) {
   std::string first_line;
   std::getline(kept, first_line);
   EXPECT_EQ(first_line, "ENERGY=91.187");
+}
+
+// A refused run leaves existing outputs byte for byte as they were and
+// creates none; a FIFO as command file is refused at once instead of
+// blocking the open.
+TEST(QuorixProgram, RefusedRunLeavesFilesAsTheyWere) {
+  write_text("fort.16", "report of an earlier run\n");
+  write_text("earlier.hepmc", "events of an earlier run\n");
+  write_text("bad.cmd", "ENERGY=91.187\nTHETAMIN=0.06\nTHETAMAX=0.058\nIRCUT=0.001\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--cmd", "bad.cmd", "--hepmc", "earlier.hepmc"},
+        std::vector<std::string>{"--cmd", "bad.cmd", "--report", "new.txt", "--hepmc", "new.hepmc"},
+        std::vector<std::string>{"--report", "fort.16", "--hepmc", "./fort.16"}}) {
+    SCOPED_TRACE(args.back());
+    const program_result r = run_program(args);
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(read_file("fort.16"), "report of an earlier run\n");
+    EXPECT_EQ(read_file("earlier.hepmc"), "events of an earlier run\n");
+    EXPECT_FALSE(exists("new.txt"));
+    EXPECT_FALSE(exists("new.hepmc"));
+  }
+  ASSERT_EQ(mkfifo("settings.fifo", 0644), 0);
+  const program_result r = run_program({"--cmd", "settings.fifo"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "quorix: cannot read the command file settings.fifo: not a regular file\n");
+}
+
+// Outputs that cannot be written (a full device) are errors, not success.
+TEST(QuorixProgram, OutputErrorsFailTheRun) {
+  const error_case cases[] = {
+      {{"--events", "2000", "--report", "/dev/full"},
+       "quorix: writing the report file /dev/full failed"},
+      {{"--events", "2000", "--hepmc", "/dev/full"},
+       "quorix: writing the event file /dev/full failed"},
+  };
+  for (const error_case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const program_result r = run_program(c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.message + "\n");
+  }
+  // Standard output on a full device: the summary cannot be written.
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int full = ::open("/dev/full", O_WRONLY);
+    const int err = ::open("program.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(full, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    execl(QUORIX_PROGRAM, QUORIX_PROGRAM, "--events", "10", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(read_file("program.err"),
+            "quorix: writing the summary on standard output failed: No space left on device\n");
+}
+
+// A batch system's log: standard output and error are two separate opens
+// of a log that already holds the job's lines, and the job script writes
+// more after the program.  Everything stays, in order.
+TEST(QuorixProgram, BatchLogKeepsEveryLine) {
+  write_text("job.log", "job: started\n");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int out = ::open("job.log", O_WRONLY | O_APPEND);
+    const int err = ::open("job.log", O_WRONLY | O_APPEND);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    execl(QUORIX_PROGRAM, QUORIX_PROGRAM, "--events", "100", "--bogus-after-run-check",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_EQ(read_file("job.log"),
+            "job: started\nquorix: unknown option --bogus-after-run-check (see quorix --help)\n");
+  const pid_t run = fork();
+  if (run == 0) {
+    const int out = ::open("job.log", O_WRONLY | O_APPEND);
+    const int err = ::open("job.log", O_WRONLY | O_APPEND);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    execl(QUORIX_PROGRAM, QUORIX_PROGRAM, "--events", "100", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  waitpid(run, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::ofstream(("job.log"), std::ios::app) << "job: done\n";
+  const std::string log = read_file("job.log");
+  EXPECT_EQ(log.find("job: started\nquorix: unknown option"), 0u) << log;
+  EXPECT_NE(log.find("\n quorix: no quorix.cmd here, using the built-in settings:\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("\n QUORIX result (unweighted events)\n"), std::string::npos) << log;
+  EXPECT_EQ(log.substr(log.size() - 10), "job: done\n") << log;
 }
 
 TEST(QuorixProgram, HelpPrintsUsage) {

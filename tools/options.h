@@ -1,0 +1,49 @@
+// The quorix program's command line: its options, their checks and the usage
+// text.  Parsing never ends the process; the program reports what it returns.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorix::tools {
+
+constexpr int64_t default_events = 10000;
+// The dispatcher counts generation calls in 32 bits.
+constexpr int64_t most_events = 2147483647;
+
+// marran's own seed, used when none is given.  Seeds 0..942438977
+// (= 31328 * 30082 + 30081) give distinct sequences; larger ones repeat them.
+constexpr int32_t default_seed = 54217137;
+constexpr int64_t largest_seed = 942438977;
+
+// Exit statuses of the program.
+constexpr int usage_error = 2;
+constexpr int file_error = 1;
+
+extern const char* const usage;
+
+struct options {
+  bool help = false;
+  std::string command_file;  // empty: quorix.cmd here, or the built-in settings
+  int64_t events = default_events;
+  bool weighted = false;
+  bool seed_given = false;
+  int32_t seed = default_seed;
+  std::string report_file;  // empty: fort.16
+  std::string hepmc_file;   // empty: no event file
+};
+
+// The options, or the exit status and the one-line message of the first
+// argument that is wrong (status 0 when all are right).
+struct parsed_options {
+  options value;
+  int status = 0;
+  std::string error;
+};
+
+// args: the program's arguments without its name.
+parsed_options parse_options(const std::vector<std::string_view>& args);
+
+}  // namespace quorix::tools
