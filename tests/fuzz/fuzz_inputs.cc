@@ -1,0 +1,191 @@
+// Seeded random driver for the two readers of outside input: the command
+// file (records through quorixcommands, whole files through quorix_read_cmd
+// on its unit) and the quorix program's command line.  Inputs are the
+// committed corpus and mutations of it: bytes flipped, inserted (NUL, CR,
+// escape, "=", ";", digits, exponents), deleted, records spliced and
+// truncated.  Run under the sanitizers; any crash or report fails it, and
+// the invariants below are checked after every input.
+//
+//   fuzz_inputs CORPUS_DIR [--seconds S] [--inputs N] [--seed K]
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/records.h"
+#include "run/run.h"
+#include "tools/options.h"
+
+namespace {
+
+std::vector<std::string> read_corpus(const std::filesystem::path& dir) {
+  std::vector<std::string> corpus;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    corpus.push_back(text.str());
+  }
+  return corpus;
+}
+
+constexpr std::string_view interesting[] = {
+    "\0", "\r", "\r\n", "\n", "\x1b[2J", "=", ";", "/", " ", "ENERGY", "THETAMIN", "IRCUT",
+    "EVENTSTOPRINT", "1e38", "1e39", "-1e39", "nan", "inf", "2147483648", "-2147483649",
+    "9999999999", ".", "E", "D+07", "--events", "--seed", "--cmd", "--report=", "--hepmc", "-h",
+    "--weighted", "=-1", "942438978"};
+
+std::string mutate(std::string s, std::mt19937_64& rng) {
+  const int steps = 1 + static_cast<int>(rng() % 6);
+  for (int k = 0; k < steps; ++k) {
+    const size_t at = s.empty() ? 0 : rng() % (s.size() + 1);
+    switch (rng() % 7) {
+      case 0:  // flip a byte
+        if (!s.empty()) s[at % s.size()] = static_cast<char>(rng());
+        break;
+      case 1:  // insert a random byte
+        s.insert(at, 1, static_cast<char>(rng()));
+        break;
+      case 2: {  // insert an interesting token
+        const std::string_view t = interesting[rng() % std::size(interesting)];
+        s.insert(at, t.data(), t.size());
+        break;
+      }
+      case 3:  // delete a stretch
+        if (!s.empty()) s.erase(at % s.size(), 1 + rng() % 8);
+        break;
+      case 4:  // truncate
+        s.resize(at);
+        break;
+      case 5:  // duplicate a stretch
+        if (!s.empty()) {
+          const size_t from = rng() % s.size();
+          s.insert(at, s.substr(from, 1 + rng() % 40));
+        }
+        break;
+      default:  // a long run of one character
+        s.insert(at, 1 + rng() % 300, static_cast<char>("0 =;9\t"[rng() % 6]));
+        break;
+    }
+  }
+  return s;
+}
+
+int failures = 0;
+void check(bool ok, const char* what, const std::string& input) {
+  if (ok) return;
+  ++failures;
+  std::fprintf(stderr, "fuzz_inputs: %s for input of %zu bytes:", what, input.size());
+  for (unsigned char c : input) std::fprintf(stderr, " %02x", c);
+  std::fprintf(stderr, "\n");
+}
+
+// Each record of text, as the program and run control read them.
+void feed_records(const std::string& text) {
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    quorix::quorixcommands(std::string_view(text).substr(start, end - start));
+    start = end + 1;
+  }
+  const quorix_eventcontrol& c = EVENTCONTROL;
+  check(std::isfinite(c.ENERGY) && std::isfinite(c.THETAMIN) && std::isfinite(c.THETAMAX) &&
+            std::isfinite(c.IRCUT),
+        "a setting is not finite", text);
+}
+
+void feed_file(const std::string& text) {
+  {
+    std::ofstream out("quorix.cmd", std::ios::binary | std::ios::trunc);
+    out << text;
+  }
+  quorix::quorix_read_cmd();
+}
+
+void feed_options(const std::string& text) {
+  // Arguments split at blanks and NULs, as a shell or exec would hand them.
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : text) {
+    if (c == ' ' || c == '\0' || c == '\n') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    } else {
+      word.push_back(c);
+    }
+  }
+  if (!word.empty()) words.push_back(word);
+  const std::vector<std::string_view> args(words.begin(), words.end());
+  const quorix::tools::parsed_options p = quorix::tools::parse_options(args);
+  const quorix::tools::options& o = p.value;
+  check(p.status == 0 || p.status == quorix::tools::usage_error, "unexpected status", text);
+  check(p.status != 0 || o.help ||
+            (o.events >= 1 && o.events <= quorix::tools::most_events && o.seed >= 0 &&
+             o.seed <= quorix::tools::largest_seed),
+        "accepted options out of range", text);
+  check(p.status == 0 || (!p.error.empty() && p.error.find('\n') == std::string::npos),
+        "error is not one line", text);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: fuzz_inputs CORPUS_DIR [--seconds S] [--inputs N] [--seed K]\n");
+    return 2;
+  }
+  double seconds = 10;
+  long long most_inputs = -1;
+  unsigned long long seed = 1;
+  for (int i = 2; i + 1 < argc; i += 2) {
+    const std::string_view flag = argv[i];
+    if (flag == "--seconds") seconds = std::atof(argv[i + 1]);
+    if (flag == "--inputs") most_inputs = std::atoll(argv[i + 1]);
+    if (flag == "--seed") seed = std::strtoull(argv[i + 1], nullptr, 10);
+  }
+  const std::vector<std::string> corpus = read_corpus(argv[1]);
+  if (corpus.empty()) {
+    std::fprintf(stderr, "fuzz_inputs: empty corpus %s\n", argv[1]);
+    return 2;
+  }
+  // Work in a directory of our own; the package's messages go nowhere.
+  char dir[] = "/tmp/quorix-fuzz-XXXXXX";
+  if (::mkdtemp(dir) == nullptr || ::chdir(dir) != 0) return 2;
+  std::fflush(stdout);
+  const int saved_stdout = ::dup(STDOUT_FILENO);
+  const int null = ::open("/dev/null", O_WRONLY);
+  ::dup2(null, STDOUT_FILENO);
+
+  std::mt19937_64 rng(seed);
+  const auto start = std::chrono::steady_clock::now();
+  long long inputs = 0;
+  for (;; ++inputs) {
+    if (most_inputs >= 0 && inputs >= most_inputs) break;
+    if ((inputs & 255) == 0 &&
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > seconds)
+      break;
+    const std::string& base = corpus[rng() % corpus.size()];
+    const std::string input = rng() % 8 == 0 ? base : mutate(base, rng);
+    EVENTCONTROL = quorix_eventcontrol{};
+    feed_records(input);
+    feed_options(input);
+    if (inputs % 16 == 0) feed_file(input);
+  }
+  std::fflush(stdout);
+  ::dup2(saved_stdout, STDOUT_FILENO);
+  std::filesystem::remove_all(dir);
+  std::printf("fuzz_inputs: %lld inputs, %d failures, seed %llu\n", inputs, failures, seed);
+  return failures == 0 ? 0 : 1;
+}
