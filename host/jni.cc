@@ -1,11 +1,13 @@
 // JNI entry points of the Java class EvtGen: a trace line, the run-control
 // call, and for nextEvent the copy of the HEPEVT record into the caller's
 // seven arrays (entry i of the record goes to element i-1, entry by entry).
+// The generator is one process-wide state, so the entry points take turns.
 #include <jni.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "EvtGen.h"  // written by javac from java/EvtGen.java
 #include "io/io.h"
@@ -15,6 +17,11 @@
 static_assert(sizeof(jint) == sizeof(int32_t) && sizeof(jdouble) == sizeof(double));
 
 namespace {
+
+// Held by each entry point while the library runs and while the event is
+// copied out: concurrent callers get whole events one at a time, in the
+// order of the one stream a single caller would see.
+std::mutex entry_lock;
 
 // The package's unit 6 writes into the C stdout buffer and the virtual
 // machine writes to the same descriptor from its own buffer, so stdout is
@@ -72,12 +79,14 @@ bool copy_out(JNIEnv* env, const target& to, const jdouble* values) {
 }  // namespace
 
 JNIEXPORT void JNICALL Java_EvtGen_initialize(JNIEnv*, jobject) {
+  const std::lock_guard<std::mutex> hold(entry_lock);
   trace("Java JNI: Calling C++ function initialize");
   initialize();
   std::fflush(stdout);
 }
 
 JNIEXPORT void JNICALL Java_EvtGen_finalize(JNIEnv*, jobject) {
+  const std::lock_guard<std::mutex> hold(entry_lock);
   trace("Java JNI: Calling C++ function finalize");
   finalize();
   std::fflush(stdout);
@@ -87,6 +96,7 @@ JNIEXPORT void JNICALL Java_EvtGen_nextEvent(JNIEnv* env, jobject, jintArray nhe
                                              jintArray isthep, jintArray idhep,
                                              jintArray jmohep, jintArray jdahep,
                                              jdoubleArray phep, jdoubleArray vhep) {
+  const std::lock_guard<std::mutex> hold(entry_lock);
   nextevent();
   std::fflush(stdout);
 

@@ -5,6 +5,8 @@ import java.io.IOException;
 import java.util.Arrays;
 import java.util.HashMap;
 import java.util.Map;
+import java.util.concurrent.BrokenBarrierException;
+import java.util.concurrent.CyclicBarrier;
 
 /**
  * A host of the generator as a Java program would be, started by EvtGenTest in a
@@ -14,9 +16,10 @@ import java.util.Map;
  * can be checked), checks that no call writes outside the event's share of the
  * arrays, and records the events in a binary file for the driver.
  *
- * <p>Arguments, all key=value: mode=events|lengths|speed, events=N, entries=K
- * (arrays sized for K entries), record=FILE, exit=return|system, markers=yes|no,
- * data-model=32|64 (the virtual machine it must run in).
+ * <p>Arguments, all key=value: mode=events|lengths|threads|speed, events=N,
+ * entries=K (arrays sized for K entries), record=FILE, exit=return|system,
+ * markers=yes|no, threads=T, data-model=32|64 (the
+ * virtual machine it must run in).
  *
  * <p>Record file, big-endian: per event n, then per entry ISTHEP, IDHEP,
  * JMOHEP(1..2), JDAHEP(1..2) as int and PHEP(1..5), VHEP(1..4) as double.
@@ -126,7 +129,7 @@ public final class HostRun {
     int entries = Integer.parseInt(options.getOrDefault("entries", "102"));
     boolean markers = !options.getOrDefault("markers", "yes").equals("no");
     String recordFile = options.get("record");
-    DataOutputStream record = recordFile == null ? null
+    DataOutputStream record = recordFile == null || mode.equals("threads") ? null
         : new DataOutputStream(new BufferedOutputStream(new FileOutputStream(recordFile)));
 
     generator.initialize();
@@ -178,6 +181,62 @@ public final class HostRun {
         if (record != null) arrays.record(record);
         break;
       }
+      case "threads": {
+        // threads=T threads call nextEvent at once on the one generator,
+        // events/T calls each, from a common start; each records its events
+        // in FILE.k (k = 1..T). One more thread calls finalize once all are
+        // done.
+        int threads = Integer.parseInt(options.getOrDefault("threads", "2"));
+        if (recordFile == null || events % threads != 0) fail("threads needs record=FILE and events divisible by threads");
+        Thread.setDefaultUncaughtExceptionHandler((thread, ex) -> {
+          ex.printStackTrace();
+          fail(thread.getName() + " ended by " + ex);
+        });
+        CyclicBarrier start = new CyclicBarrier(threads);
+        Thread[] workers = new Thread[threads];
+        for (int t = 0; t < threads; t++) {
+          String file = recordFile + "." + (t + 1);
+          workers[t] = new Thread(() -> {
+            try (DataOutputStream out = new DataOutputStream(
+                     new BufferedOutputStream(new FileOutputStream(file)))) {
+              Arrays7 arrays = Arrays7.forEntries(entries);
+              start.await();
+              for (int e = 1; e <= events / threads; e++) {
+                Arrays7 before = arrays.copy();
+                arrays.next();
+                int n = arrays.ints(0)[0];
+                for (int a = 1; a < 7; a++) {
+                  if (!arrays.sameFrom(before, a, PER_ENTRY[a] * n)) {
+                    fail(Thread.currentThread().getName() + ", event " + e + " (n = " + n
+                        + ") wrote " + NAMES[a] + " beyond its share");
+                  }
+                }
+                arrays.record(out);
+              }
+            } catch (IOException | InterruptedException | BrokenBarrierException ex) {
+              throw new IllegalStateException(ex);
+            }
+          }, "worker " + (t + 1));
+          workers[t].start();
+        }
+        Thread closing = new Thread(() -> {
+          for (Thread worker : workers) {
+            try {
+              worker.join();
+            } catch (InterruptedException ex) {
+              throw new IllegalStateException(ex);
+            }
+          }
+          generator.finalize();
+        }, "finalize");
+        closing.start();
+        try {
+          closing.join();
+        } catch (InterruptedException ex) {
+          throw new IllegalStateException(ex);
+        }
+        break;
+      }
       case "speed": {
         // Events per second through the virtual machine for two array sizes;
         // the rates go to standard error, which the driver shows.
@@ -196,7 +255,7 @@ public final class HostRun {
         fail("unknown mode " + mode);
     }
 
-    generator.finalize();
+    if (!mode.equals("threads")) generator.finalize();
     if (record != null) record.close();
     if (options.getOrDefault("exit", "return").equals("system")) System.exit(0);
   }
