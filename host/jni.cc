@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <mutex>
 
 #include "EvtGen.h"  // written by javac from java/EvtGen.java
@@ -44,36 +43,16 @@ struct target {
   jsize needed;
 };
 
-// Copies the event's share of one HEPEVT field into a Java array through
-// Get/Release in mode 0 (copy back, free the buffer).  A virtual machine that
-// cannot supply the elements returns NULL, as a rule with an OutOfMemoryError
-// pending; nothing is written then and the later arrays are left alone.
-bool could_not_supply(JNIEnv* env, const target& to) {
-  char message[96];
-  std::snprintf(message, sizeof message,
-                "nextEvent: the virtual machine could not supply the elements of %s", to.name);
-  throw_java(env, "java/lang/OutOfMemoryError", message);
-  return false;
+// Copies the event's share of one HEPEVT field, the first `needed` values,
+// into the first elements of a Java array; the rest of the array is neither
+// read nor written, so the cost follows the event, not the array's length.
+// The lengths are checked beforehand, so the region is always in range.
+void copy_out(JNIEnv* env, const target& to, const jint* values) {
+  env->SetIntArrayRegion(static_cast<jintArray>(to.array), 0, to.needed, values);
 }
 
-bool copy_out(JNIEnv* env, const target& to, const jint* values) {
-  const auto array = static_cast<jintArray>(to.array);
-  jboolean is_copy = JNI_FALSE;
-  jint* elements = env->GetIntArrayElements(array, &is_copy);
-  if (elements == nullptr) return could_not_supply(env, to);
-  std::memcpy(elements, values, sizeof(jint) * static_cast<size_t>(to.needed));
-  env->ReleaseIntArrayElements(array, elements, 0);
-  return true;
-}
-
-bool copy_out(JNIEnv* env, const target& to, const jdouble* values) {
-  const auto array = static_cast<jdoubleArray>(to.array);
-  jboolean is_copy = JNI_FALSE;
-  jdouble* elements = env->GetDoubleArrayElements(array, &is_copy);
-  if (elements == nullptr) return could_not_supply(env, to);
-  std::memcpy(elements, values, sizeof(jdouble) * static_cast<size_t>(to.needed));
-  env->ReleaseDoubleArrayElements(array, elements, 0);
-  return true;
+void copy_out(JNIEnv* env, const target& to, const jdouble* values) {
+  env->SetDoubleArrayRegion(static_cast<jdoubleArray>(to.array), 0, to.needed, values);
 }
 
 }  // namespace
@@ -135,12 +114,12 @@ JNIEXPORT void JNICALL Java_EvtGen_nextEvent(JNIEnv* env, jobject, jintArray nhe
     }
   }
 
-  // In the order of the arguments, each array released before the next is taken.
-  if (!copy_out(env, targets[0], &HEPEVT.NHEP)) return;
-  if (!copy_out(env, targets[1], HEPEVT.ISTHEP)) return;
-  if (!copy_out(env, targets[2], HEPEVT.IDHEP)) return;
-  if (!copy_out(env, targets[3], &HEPEVT.JMOHEP[0][0])) return;
-  if (!copy_out(env, targets[4], &HEPEVT.JDAHEP[0][0])) return;
-  if (!copy_out(env, targets[5], &HEPEVT.PHEP[0][0])) return;
+  // In the order of the arguments.
+  copy_out(env, targets[0], &HEPEVT.NHEP);
+  copy_out(env, targets[1], HEPEVT.ISTHEP);
+  copy_out(env, targets[2], HEPEVT.IDHEP);
+  copy_out(env, targets[3], &HEPEVT.JMOHEP[0][0]);
+  copy_out(env, targets[4], &HEPEVT.JDAHEP[0][0]);
+  copy_out(env, targets[5], &HEPEVT.PHEP[0][0]);
   copy_out(env, targets[6], &HEPEVT.VHEP[0][0]);
 }

@@ -12,7 +12,10 @@ import java.util.Comparator;
 import java.util.HashMap;
 import java.util.List;
 import java.util.Map;
+import java.util.Set;
 import java.util.concurrent.TimeUnit;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
 import java.util.stream.Stream;
 
 /**
@@ -465,14 +468,36 @@ public final class EvtGenTest {
     }
   }
 
-  /** Events per second through the virtual machine with arrays for 102 and for 4000 entries. */
+  static final Pattern TIMING = Pattern.compile("host: arrays for (\\d+) entries: ([0-9.]+) us per call.*");
+  /**
+   * A copy of whole arrays makes a call with arrays for 4000 entries cost some
+   * four times one with arrays for 102, and one for 10^6 entries thousands of
+   * times; the noise of the interleaved rounds stays well inside this factor.
+   */
+  static final double BOUND = 2;
+
+  /**
+   * Cost of a nextEvent call with arrays for 102, 4000 and 10^6 entries: only
+   * the event's share is copied, so longer arrays cost no more than the
+   * shortest beyond the noise of a shared machine.
+   */
   static void speed() throws Exception {
     String settings = HOST_SETTINGS.replace("EVENTSTOPRINT=3", "EVENTSTOPRINT=0");
-    String count = options.getOrDefault("speed-events", "20000");
     checkedJni = false;
-    Run run = host(settings, false, "mode=speed", "events=" + count, "markers=no");
+    Run run = host(settings, false, "mode=speed", "markers=no",
+        "block-seconds=" + options.getOrDefault("block-seconds", "0.2"));
     System.out.print(run.stderr);
-    check(run.stderr.contains("arrays for 4000 entries"), "both array sizes timed");
+    Map<Integer, Double> median = new HashMap<>();
+    for (String line : run.stderr.split("\n")) {
+      Matcher m = TIMING.matcher(line);
+      if (m.matches()) median.put(Integer.parseInt(m.group(1)), Double.parseDouble(m.group(2)));
+    }
+    check(median.keySet().equals(Set.of(102, 4000, 1000000)), "all three array lengths timed");
+    if (median.size() != 3) return;
+    for (int entries : new int[] {4000, 1000000}) {
+      check(median.get(entries) <= BOUND * median.get(102), "a call with arrays for " + entries
+          + " entries costs at most " + BOUND + " times one with arrays for 102");
+    }
   }
 
   static void deleteTree(Path dir) throws IOException {

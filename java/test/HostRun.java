@@ -18,7 +18,7 @@ import java.util.concurrent.CyclicBarrier;
  *
  * <p>Arguments, all key=value: mode=events|lengths|threads|speed, events=N,
  * entries=K (arrays sized for K entries), record=FILE, exit=return|system,
- * markers=yes|no, threads=T, data-model=32|64 (the
+ * markers=yes|no, threads=T, block-seconds=S (speed), data-model=32|64 (the
  * virtual machine it must run in).
  *
  * <p>Record file, big-endian: per event n, then per entry ISTHEP, IDHEP,
@@ -238,16 +238,34 @@ public final class HostRun {
         break;
       }
       case "speed": {
-        // Events per second through the virtual machine for two array sizes;
-        // the rates go to standard error, which the driver shows.
-        for (int size : new int[] {102, 4000}) {
-          Arrays7 arrays = Arrays7.forEntries(size);
-          for (int e = 0; e < events / 4; e++) arrays.next();
-          long start = System.nanoTime();
-          for (int e = 0; e < events; e++) arrays.next();
-          double seconds = (System.nanoTime() - start) * 1e-9;
-          System.err.printf("host: arrays for %d entries: %.0f events/s (%d events, %.3f s)%n",
-              size, events / seconds, events, seconds);
+        // Cost of one nextEvent call with arrays for 102, 4000 and 10^6
+        // entries. The lengths take turns in rounds of blocks of about
+        // block-seconds each, so that the load of the shared machine falls on
+        // all alike; per length the median over the rounds goes to standard
+        // error, in microseconds per call.
+        int[] sizes = {102, 4000, 1000000};
+        int rounds = 7;
+        long block = (long) (1e9 * Double.parseDouble(options.getOrDefault("block-seconds", "0.2")));
+        Arrays7[] arrays = new Arrays7[sizes.length];
+        for (int s = 0; s < sizes.length; s++) arrays[s] = Arrays7.forEntries(sizes[s]);
+        double[][] micros = new double[sizes.length][rounds];
+        for (int r = -1; r < rounds; r++) {  // round -1 warms up
+          for (int s = 0; s < sizes.length; s++) {
+            long calls = 0;
+            long start = System.nanoTime();
+            long elapsed;
+            do {
+              arrays[s].next();
+              calls++;
+            } while ((elapsed = System.nanoTime() - start) < block);
+            if (r >= 0) micros[s][r] = elapsed * 1e-3 / calls;
+          }
+        }
+        for (int s = 0; s < sizes.length; s++) {
+          double[] sorted = micros[s].clone();
+          Arrays.sort(sorted);
+          System.err.printf("host: arrays for %d entries: %.3f us per call (median of %d rounds,"
+              + " %.3f to %.3f)%n", sizes[s], sorted[rounds / 2], rounds, sorted[0], sorted[rounds - 1]);
         }
         break;
       }
