@@ -3,9 +3,11 @@ import java.io.DataInputStream;
 import java.io.EOFException;
 import java.io.File;
 import java.io.IOException;
+import java.lang.ProcessBuilder.Redirect;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.nio.file.StandardOpenOption;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.Comparator;
@@ -88,6 +90,14 @@ public final class EvtGenTest {
   /** Hosts run with -Xcheck:jni, which checks every JNI call and guards the array copies. */
   static boolean checkedJni = true;
 
+  /**
+   * Where not null, what the log file LOG holds before the host starts, which
+   * then appends its standard output and standard error to it (Run.stdout is
+   * the log then).
+   */
+  static String logStart = null;
+  static final String LOG = "job.log";
+
   /** Runs HostRun with the given command file (null: none) and arguments. */
   static Run host(String commandFile, boolean reference, String... args) throws Exception {
     Run run = new Run();
@@ -105,16 +115,24 @@ public final class EvtGenTest {
     command.addAll(Arrays.asList(args));
     if (!reference) command.add("data-model=" + options.get("data-model"));
     ProcessBuilder builder = new ProcessBuilder(command).directory(run.dir.toFile());
-    builder.redirectOutput(run.dir.resolve("host.out").toFile());
-    builder.redirectError(run.dir.resolve("host.err").toFile());
+    if (logStart == null) {
+      builder.redirectOutput(run.dir.resolve("host.out").toFile());
+      builder.redirectError(run.dir.resolve("host.err").toFile());
+    } else {
+      // Two opens of the one file, each appending: two descriptions of it.
+      File log = run.dir.resolve(LOG).toFile();
+      Files.writeString(log.toPath(), logStart);
+      builder.redirectOutput(Redirect.appendTo(log));
+      builder.redirectError(Redirect.appendTo(log));
+    }
     Process process = builder.start();
     if (!process.waitFor(300, TimeUnit.SECONDS)) {
       process.destroyForcibly();
       throw new IllegalStateException("host run did not end: " + command);
     }
     run.status = process.exitValue();
-    run.stdout = run.file("host.out");
-    run.stderr = run.file("host.err");
+    run.stdout = logStart == null ? run.file("host.out") : run.file(LOG);
+    run.stderr = logStart == null ? run.file("host.err") : "";
     if (run.status != 0) {
       System.out.println("host run " + command + " in " + run.dir + " ended with " + run.status
           + "; standard error:\n" + run.stderr);
@@ -355,6 +373,35 @@ public final class EvtGenTest {
   }
 
   /**
+   * A log that already holds two lines, to which the host's standard output
+   * and standard error are appended through two descriptions of their own (as
+   * a batch system opens a job's log): after the host has ended, by return
+   * from main or by System.exit, and the driver has appended a line, the log
+   * holds the two lines, then the host's whole output as it writes it to a
+   * file of its own, then the driver's line.
+   */
+  static void log() throws Exception {
+    String before = "job: first line before the host\njob: second line before the host\n";
+    String after = "job: line after the host\n";
+    for (String exit : new String[] {"return", "system"}) {
+      String what = "log of a host ending by " + (exit.equals("return") ? "return from main" : "System.exit");
+      String[] args = {"events=3", "exit=" + exit};
+      Run own = host(HOST_SETTINGS, false, args);
+      List<String> lines = own.lines();
+      check(lines.size() > 2 && lines.get(0).equals(TRACE_INITIALIZE) && lines.get(1).startsWith(" Set RUNNUMBER")
+          && lines.contains(TRACE_FINALIZE) && lines.get(lines.size() - 1).equals(FINALIZE),
+          "host output of its own: the trace, the settings, the closing line");
+      checkEquals("", own.stderr, "host writes nothing on standard error");
+      logStart = before;
+      Run logged = host(HOST_SETTINGS, false, args);
+      logStart = null;
+      Path log = logged.dir.resolve(LOG);
+      Files.writeString(log, after, StandardOpenOption.APPEND);
+      checkEquals(before + own.stdout + after, Files.readString(log, StandardCharsets.ISO_8859_1), what);
+    }
+  }
+
+  /**
    * 2000 events of the host's settings: a rerun gives the same bytes; the
    * reference library (the other word size) gives the same entries, and the
    * same momenta to 1e-12 of the beam energy.
@@ -521,6 +568,7 @@ public final class EvtGenTest {
       case "host_settings": hostSettings(); break;
       case "exit_paths": exitPaths(); break;
       case "event_stream": eventStream(); break;
+      case "log": log(); break;
       case "threads": threads(); break;
       case "speed": speed(); break;
       default:
