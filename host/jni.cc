@@ -1,11 +1,12 @@
 // JNI entry points of the Java class EvtGen: a trace line, the run-control
 // call, and for nextEvent the copy of the HEPEVT record into the caller's
 // seven arrays (entry i of the record goes to element i-1, entry by entry).
+// The generator is one process-wide state, so the entry points take turns.
 #include <jni.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <mutex>
 
 #include "EvtGen.h"  // written by javac from java/EvtGen.java
 #include "io/io.h"
@@ -15,6 +16,11 @@
 static_assert(sizeof(jint) == sizeof(int32_t) && sizeof(jdouble) == sizeof(double));
 
 namespace {
+
+// Held by each entry point while the library runs and while the event is
+// copied out: concurrent callers get whole events one at a time, in the
+// order of the one stream a single caller would see.
+std::mutex entry_lock;
 
 // The package's unit 6 writes into the C stdout buffer and the virtual
 // machine writes to the same descriptor from its own buffer, so stdout is
@@ -37,47 +43,29 @@ struct target {
   jsize needed;
 };
 
-// Copies the event's share of one HEPEVT field into a Java array through
-// Get/Release in mode 0 (copy back, free the buffer).  A virtual machine that
-// cannot supply the elements returns NULL, as a rule with an OutOfMemoryError
-// pending; nothing is written then and the later arrays are left alone.
-bool could_not_supply(JNIEnv* env, const target& to) {
-  char message[96];
-  std::snprintf(message, sizeof message,
-                "nextEvent: the virtual machine could not supply the elements of %s", to.name);
-  throw_java(env, "java/lang/OutOfMemoryError", message);
-  return false;
+// Copies the event's share of one HEPEVT field, the first `needed` values,
+// into the first elements of a Java array; the rest of the array is neither
+// read nor written, so the cost follows the event, not the array's length.
+// The lengths are checked beforehand, so the region is always in range.
+void copy_out(JNIEnv* env, const target& to, const jint* values) {
+  env->SetIntArrayRegion(static_cast<jintArray>(to.array), 0, to.needed, values);
 }
 
-bool copy_out(JNIEnv* env, const target& to, const jint* values) {
-  const auto array = static_cast<jintArray>(to.array);
-  jboolean is_copy = JNI_FALSE;
-  jint* elements = env->GetIntArrayElements(array, &is_copy);
-  if (elements == nullptr) return could_not_supply(env, to);
-  std::memcpy(elements, values, sizeof(jint) * static_cast<size_t>(to.needed));
-  env->ReleaseIntArrayElements(array, elements, 0);
-  return true;
-}
-
-bool copy_out(JNIEnv* env, const target& to, const jdouble* values) {
-  const auto array = static_cast<jdoubleArray>(to.array);
-  jboolean is_copy = JNI_FALSE;
-  jdouble* elements = env->GetDoubleArrayElements(array, &is_copy);
-  if (elements == nullptr) return could_not_supply(env, to);
-  std::memcpy(elements, values, sizeof(jdouble) * static_cast<size_t>(to.needed));
-  env->ReleaseDoubleArrayElements(array, elements, 0);
-  return true;
+void copy_out(JNIEnv* env, const target& to, const jdouble* values) {
+  env->SetDoubleArrayRegion(static_cast<jdoubleArray>(to.array), 0, to.needed, values);
 }
 
 }  // namespace
 
 JNIEXPORT void JNICALL Java_EvtGen_initialize(JNIEnv*, jobject) {
+  const std::lock_guard<std::mutex> hold(entry_lock);
   trace("Java JNI: Calling C++ function initialize");
   initialize();
   std::fflush(stdout);
 }
 
 JNIEXPORT void JNICALL Java_EvtGen_finalize(JNIEnv*, jobject) {
+  const std::lock_guard<std::mutex> hold(entry_lock);
   trace("Java JNI: Calling C++ function finalize");
   finalize();
   std::fflush(stdout);
@@ -87,6 +75,7 @@ JNIEXPORT void JNICALL Java_EvtGen_nextEvent(JNIEnv* env, jobject, jintArray nhe
                                              jintArray isthep, jintArray idhep,
                                              jintArray jmohep, jintArray jdahep,
                                              jdoubleArray phep, jdoubleArray vhep) {
+  const std::lock_guard<std::mutex> hold(entry_lock);
   nextevent();
   std::fflush(stdout);
 
@@ -125,12 +114,12 @@ JNIEXPORT void JNICALL Java_EvtGen_nextEvent(JNIEnv* env, jobject, jintArray nhe
     }
   }
 
-  // In the order of the arguments, each array released before the next is taken.
-  if (!copy_out(env, targets[0], &HEPEVT.NHEP)) return;
-  if (!copy_out(env, targets[1], HEPEVT.ISTHEP)) return;
-  if (!copy_out(env, targets[2], HEPEVT.IDHEP)) return;
-  if (!copy_out(env, targets[3], &HEPEVT.JMOHEP[0][0])) return;
-  if (!copy_out(env, targets[4], &HEPEVT.JDAHEP[0][0])) return;
-  if (!copy_out(env, targets[5], &HEPEVT.PHEP[0][0])) return;
+  // In the order of the arguments.
+  copy_out(env, targets[0], &HEPEVT.NHEP);
+  copy_out(env, targets[1], HEPEVT.ISTHEP);
+  copy_out(env, targets[2], HEPEVT.IDHEP);
+  copy_out(env, targets[3], &HEPEVT.JMOHEP[0][0]);
+  copy_out(env, targets[4], &HEPEVT.JDAHEP[0][0]);
+  copy_out(env, targets[5], &HEPEVT.PHEP[0][0]);
   copy_out(env, targets[6], &HEPEVT.VHEP[0][0]);
 }

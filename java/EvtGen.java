@@ -7,9 +7,14 @@
  * which is loaded from {@code java.library.path} when the class is loaded.
  * Call {@link #initialize} once (it reads {@code quorix.cmd} from the working
  * directory), {@link #nextEvent} once per wanted event, and {@link #finalize}
- * at the end, all from one thread. The generator's state belongs to the
- * process, not to an instance: keep one instance reachable for the whole run,
- * since the garbage collector calls {@code finalize()} on an unreachable one.
+ * at the end. The generator's state belongs to the process, not to an
+ * instance: keep one instance reachable for the whole run, since the garbage
+ * collector calls {@code finalize()} on an unreachable one.
+ *
+ * <p>The generator runs one call at a time: calls from several threads (on
+ * any instances) wait for each other, so each {@code nextEvent} receives a
+ * whole event and the threads share out the one stream of events that a
+ * single thread would get.
  */
 public class EvtGen {
   static {

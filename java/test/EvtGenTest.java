@@ -3,16 +3,21 @@ import java.io.DataInputStream;
 import java.io.EOFException;
 import java.io.File;
 import java.io.IOException;
+import java.lang.ProcessBuilder.Redirect;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.nio.file.StandardOpenOption;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.Comparator;
 import java.util.HashMap;
 import java.util.List;
 import java.util.Map;
+import java.util.Set;
 import java.util.concurrent.TimeUnit;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
 import java.util.stream.Stream;
 
 /**
@@ -85,6 +90,14 @@ public final class EvtGenTest {
   /** Hosts run with -Xcheck:jni, which checks every JNI call and guards the array copies. */
   static boolean checkedJni = true;
 
+  /**
+   * Where not null, what the log file LOG holds before the host starts, which
+   * then appends its standard output and standard error to it (Run.stdout is
+   * the log then).
+   */
+  static String logStart = null;
+  static final String LOG = "job.log";
+
   /** Runs HostRun with the given command file (null: none) and arguments. */
   static Run host(String commandFile, boolean reference, String... args) throws Exception {
     Run run = new Run();
@@ -102,16 +115,24 @@ public final class EvtGenTest {
     command.addAll(Arrays.asList(args));
     if (!reference) command.add("data-model=" + options.get("data-model"));
     ProcessBuilder builder = new ProcessBuilder(command).directory(run.dir.toFile());
-    builder.redirectOutput(run.dir.resolve("host.out").toFile());
-    builder.redirectError(run.dir.resolve("host.err").toFile());
+    if (logStart == null) {
+      builder.redirectOutput(run.dir.resolve("host.out").toFile());
+      builder.redirectError(run.dir.resolve("host.err").toFile());
+    } else {
+      // Two opens of the one file, each appending: two descriptions of it.
+      File log = run.dir.resolve(LOG).toFile();
+      Files.writeString(log.toPath(), logStart);
+      builder.redirectOutput(Redirect.appendTo(log));
+      builder.redirectError(Redirect.appendTo(log));
+    }
     Process process = builder.start();
     if (!process.waitFor(300, TimeUnit.SECONDS)) {
       process.destroyForcibly();
       throw new IllegalStateException("host run did not end: " + command);
     }
     run.status = process.exitValue();
-    run.stdout = run.file("host.out");
-    run.stderr = run.file("host.err");
+    run.stdout = logStart == null ? run.file("host.out") : run.file(LOG);
+    run.stderr = logStart == null ? run.file("host.err") : "";
     if (run.status != 0) {
       System.out.println("host run " + command + " in " + run.dir + " ended with " + run.status
           + "; standard error:\n" + run.stderr);
@@ -128,6 +149,15 @@ public final class EvtGenTest {
     int[] isthep, idhep, jmohep, jdahep;
     double[] phep, vhep;
 
+    /** Every field of the event as text, the reals by their bits: equal keys, equal events. */
+    String key() {
+      StringBuilder text = new StringBuilder().append(n).append(Arrays.toString(isthep))
+          .append(Arrays.toString(idhep)).append(Arrays.toString(jmohep)).append(Arrays.toString(jdahep));
+      for (double v : phep) text.append(' ').append(Long.toHexString(Double.doubleToRawLongBits(v)));
+      for (double v : vhep) text.append(' ').append(Long.toHexString(Double.doubleToRawLongBits(v)));
+      return text.toString();
+    }
+
     static List<Event> read(Path file) throws IOException {
       List<Event> events = new ArrayList<>();
       try (DataInputStream in = new DataInputStream(
@@ -136,22 +166,23 @@ public final class EvtGenTest {
           Event e = new Event();
           try {
             e.n = in.readInt();
+            if (e.n < 0 || e.n > 4000) return events;  // not an event count: the counts tell
+            e.isthep = new int[e.n];
+            e.idhep = new int[e.n];
+            e.jmohep = new int[2 * e.n];
+            e.jdahep = new int[2 * e.n];
+            e.phep = new double[5 * e.n];
+            e.vhep = new double[4 * e.n];
+            for (int i = 0; i < e.n; i++) {
+              e.isthep[i] = in.readInt();
+              e.idhep[i] = in.readInt();
+              for (int k = 0; k < 2; k++) e.jmohep[2 * i + k] = in.readInt();
+              for (int k = 0; k < 2; k++) e.jdahep[2 * i + k] = in.readInt();
+              for (int k = 0; k < 5; k++) e.phep[5 * i + k] = in.readDouble();
+              for (int k = 0; k < 4; k++) e.vhep[4 * i + k] = in.readDouble();
+            }
           } catch (EOFException end) {
-            return events;
-          }
-          e.isthep = new int[e.n];
-          e.idhep = new int[e.n];
-          e.jmohep = new int[2 * e.n];
-          e.jdahep = new int[2 * e.n];
-          e.phep = new double[5 * e.n];
-          e.vhep = new double[4 * e.n];
-          for (int i = 0; i < e.n; i++) {
-            e.isthep[i] = in.readInt();
-            e.idhep[i] = in.readInt();
-            for (int k = 0; k < 2; k++) e.jmohep[2 * i + k] = in.readInt();
-            for (int k = 0; k < 2; k++) e.jdahep[2 * i + k] = in.readInt();
-            for (int k = 0; k < 5; k++) e.phep[5 * i + k] = in.readDouble();
-            for (int k = 0; k < 4; k++) e.vhep[4 * i + k] = in.readDouble();
+            return events;  // a host that died while writing leaves an event cut short
           }
           events.add(e);
         }
@@ -176,6 +207,28 @@ public final class EvtGenTest {
       ok &= Arrays.stream(e.vhep).allMatch(v -> v == 0.0);
     }
     check(ok, what + ": entries 11, -11, then 22; status 1; links, vertex and mass zero");
+  }
+
+  /**
+   * Four-momentum balance against the beams, (0, 0, 0, sqrt(s)): the record
+   * lacks only the photons removed below the energy cut, so what the final
+   * state falls short of the beams is a sum of massless momenta, a vector of
+   * energy at least its momentum (zero when no photon was removed).
+   */
+  static void checkBalance(List<Event> events, String what) {
+    double roots = 2 * BEAM_ENERGY;
+    double worst = Double.NEGATIVE_INFINITY;
+    for (Event e : events) {
+      double[] missing = {0, 0, 0, roots};
+      for (int i = 0; i < e.n; i++) {
+        if (e.isthep[i] != 1) continue;
+        for (int c = 0; c < 4; c++) missing[c] -= e.phep[5 * i + c];
+      }
+      double momentum = Math.sqrt(missing[0] * missing[0] + missing[1] * missing[1] + missing[2] * missing[2]);
+      worst = Math.max(worst, momentum - missing[3]);
+    }
+    check(!events.isEmpty() && worst <= 1e-10 * roots, what + ": the final state falls short of the beams by a"
+        + " massless momentum sum, energy >= momentum to 1e-10 of sqrt(s) (largest excess " + worst + " GeV)");
   }
 
   static void checkCleared(List<Event> events, int count, String what) {
@@ -320,6 +373,35 @@ public final class EvtGenTest {
   }
 
   /**
+   * A log that already holds two lines, to which the host's standard output
+   * and standard error are appended through two descriptions of their own (as
+   * a batch system opens a job's log): after the host has ended, by return
+   * from main or by System.exit, and the driver has appended a line, the log
+   * holds the two lines, then the host's whole output as it writes it to a
+   * file of its own, then the driver's line.
+   */
+  static void log() throws Exception {
+    String before = "job: first line before the host\njob: second line before the host\n";
+    String after = "job: line after the host\n";
+    for (String exit : new String[] {"return", "system"}) {
+      String what = "log of a host ending by " + (exit.equals("return") ? "return from main" : "System.exit");
+      String[] args = {"events=3", "exit=" + exit};
+      Run own = host(HOST_SETTINGS, false, args);
+      List<String> lines = own.lines();
+      check(lines.size() > 2 && lines.get(0).equals(TRACE_INITIALIZE) && lines.get(1).startsWith(" Set RUNNUMBER")
+          && lines.contains(TRACE_FINALIZE) && lines.get(lines.size() - 1).equals(FINALIZE),
+          "host output of its own: the trace, the settings, the closing line");
+      checkEquals("", own.stderr, "host writes nothing on standard error");
+      logStart = before;
+      Run logged = host(HOST_SETTINGS, false, args);
+      logStart = null;
+      Path log = logged.dir.resolve(LOG);
+      Files.writeString(log, after, StandardOpenOption.APPEND);
+      checkEquals(before + own.stdout + after, Files.readString(log, StandardCharsets.ISO_8859_1), what);
+    }
+  }
+
+  /**
    * 2000 events of the host's settings: a rerun gives the same bytes; the
    * reference library (the other word size) gives the same entries, and the
    * same momenta to 1e-12 of the beam energy.
@@ -362,14 +444,107 @@ public final class EvtGenTest {
     checkEquals(first.stdout, reference.stdout, "standard output of both libraries");
   }
 
-  /** Events per second through the virtual machine with arrays for 102 and for 4000 entries. */
+  static Map<String, Integer> multiset(List<Event> events) {
+    Map<String, Integer> counts = new HashMap<>();
+    for (Event e : events) counts.merge(e.key(), 1, Integer::sum);
+    return counts;
+  }
+
+  /** Whether the events come in {@code stream} in this order (not necessarily one after the other). */
+  static boolean inStreamOrder(List<Event> events, List<Event> stream) {
+    int at = 0;
+    for (Event e : events) {
+      String key = e.key();
+      while (at < stream.size() && !stream.get(at).key().equals(key)) at++;
+      if (at++ == stream.size()) return false;
+    }
+    return true;
+  }
+
+  /**
+   * 2, 4 and 8 threads call nextEvent at once on one generator, and one more
+   * calls finalize at the end. The calls take turns, so the threads share out
+   * the single thread's stream of events: every event complete and balanced,
+   * the union that stream as a multiset, each thread's events in its order,
+   * and standard output (settings, dumps of the first three events, the
+   * closing line) byte for byte the single thread's.
+   */
+  static void threads() throws Exception {
+    int events = 2000;
+    String[] common = {"events=" + events, "entries=102", "markers=no", "record=events.bin"};
+    Run single = host(HOST_SETTINGS, false, common);
+    List<Event> stream = single.events("events.bin");
+    checkEquals(events, stream.size(), "one thread: events recorded");
+    checkStructure(stream, "one thread");
+    checkBalance(stream, "one thread");
+    List<String> lines = single.lines();
+    List<Integer> dumps = new ArrayList<>();
+    for (int i = 0; i < lines.size(); i++) if (lines.get(i).equals(DUMPS)) dumps.add(i);
+    checkEquals(3, dumps.size(), "one thread: dumps printed");
+    dumps.add(lines.indexOf(TRACE_FINALIZE));
+    for (int k = 0; k + 1 < dumps.size() && k < 3; k++) {
+      checkDump(lines.subList(dumps.get(k), Math.max(dumps.get(k), dumps.get(k + 1))), stream.get(k), k + 1);
+    }
+    Map<String, Integer> expected = multiset(stream);
+
+    for (int threads : new int[] {2, 4, 8}) {
+      String what = threads + " threads";
+      List<String> args = new ArrayList<>(List.of(common));
+      args.addAll(List.of("mode=threads", "threads=" + threads));
+      Run run = host(HOST_SETTINGS, false, args.toArray(new String[0]));
+      checkEquals(single.stdout, run.stdout, what + ": standard output is the single thread's");
+      List<Event> all = new ArrayList<>();
+      boolean ordered = true;
+      for (int t = 1; t <= threads; t++) {
+        List<Event> mine = run.events("events.bin." + t);
+        checkEquals(events / threads, mine.size(), what + ": events recorded by thread " + t);
+        ordered &= inStreamOrder(mine, stream);
+        all.addAll(mine);
+      }
+      checkEquals(events, all.size(), what + ": events recorded in all");
+      checkStructure(all, what);
+      checkBalance(all, what);
+      Map<String, Integer> got = multiset(all);
+      int missing = 0;
+      for (Map.Entry<String, Integer> entry : expected.entrySet()) {
+        missing += Math.max(0, entry.getValue() - got.getOrDefault(entry.getKey(), 0));
+      }
+      check(got.equals(expected), what + ": the events of all threads are the single thread's stream as a"
+          + " multiset (" + missing + " of " + events + " missing)");
+      check(ordered, what + ": each thread's events come in the order of the stream");
+    }
+  }
+
+  static final Pattern TIMING = Pattern.compile("host: arrays for (\\d+) entries: ([0-9.]+) us per call.*");
+  /**
+   * A copy of whole arrays makes a call with arrays for 4000 entries cost some
+   * four times one with arrays for 102, and one for 10^6 entries thousands of
+   * times; the noise of the interleaved rounds stays well inside this factor.
+   */
+  static final double BOUND = 2;
+
+  /**
+   * Cost of a nextEvent call with arrays for 102, 4000 and 10^6 entries: only
+   * the event's share is copied, so longer arrays cost no more than the
+   * shortest beyond the noise of a shared machine.
+   */
   static void speed() throws Exception {
     String settings = HOST_SETTINGS.replace("EVENTSTOPRINT=3", "EVENTSTOPRINT=0");
-    String count = options.getOrDefault("speed-events", "20000");
     checkedJni = false;
-    Run run = host(settings, false, "mode=speed", "events=" + count, "markers=no");
+    Run run = host(settings, false, "mode=speed", "markers=no",
+        "block-seconds=" + options.getOrDefault("block-seconds", "0.2"));
     System.out.print(run.stderr);
-    check(run.stderr.contains("arrays for 4000 entries"), "both array sizes timed");
+    Map<Integer, Double> median = new HashMap<>();
+    for (String line : run.stderr.split("\n")) {
+      Matcher m = TIMING.matcher(line);
+      if (m.matches()) median.put(Integer.parseInt(m.group(1)), Double.parseDouble(m.group(2)));
+    }
+    check(median.keySet().equals(Set.of(102, 4000, 1000000)), "all three array lengths timed");
+    if (median.size() != 3) return;
+    for (int entries : new int[] {4000, 1000000}) {
+      check(median.get(entries) <= BOUND * median.get(102), "a call with arrays for " + entries
+          + " entries costs at most " + BOUND + " times one with arrays for 102");
+    }
   }
 
   static void deleteTree(Path dir) throws IOException {
@@ -393,6 +568,8 @@ public final class EvtGenTest {
       case "host_settings": hostSettings(); break;
       case "exit_paths": exitPaths(); break;
       case "event_stream": eventStream(); break;
+      case "log": log(); break;
+      case "threads": threads(); break;
       case "speed": speed(); break;
       default:
         System.err.println("unknown case " + args[0]);

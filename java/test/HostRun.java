@@ -5,6 +5,8 @@ import java.io.IOException;
 import java.util.Arrays;
 import java.util.HashMap;
 import java.util.Map;
+import java.util.concurrent.BrokenBarrierException;
+import java.util.concurrent.CyclicBarrier;
 
 /**
  * A host of the generator as a Java program would be, started by EvtGenTest in a
@@ -14,9 +16,10 @@ import java.util.Map;
  * can be checked), checks that no call writes outside the event's share of the
  * arrays, and records the events in a binary file for the driver.
  *
- * <p>Arguments, all key=value: mode=events|lengths|speed, events=N, entries=K
- * (arrays sized for K entries), record=FILE, exit=return|system, markers=yes|no,
- * data-model=32|64 (the virtual machine it must run in).
+ * <p>Arguments, all key=value: mode=events|lengths|threads|speed, events=N,
+ * entries=K (arrays sized for K entries), record=FILE, exit=return|system,
+ * markers=yes|no, threads=T, block-seconds=S (speed), data-model=32|64 (the
+ * virtual machine it must run in).
  *
  * <p>Record file, big-endian: per event n, then per entry ISTHEP, IDHEP,
  * JMOHEP(1..2), JDAHEP(1..2) as int and PHEP(1..5), VHEP(1..4) as double.
@@ -126,7 +129,7 @@ public final class HostRun {
     int entries = Integer.parseInt(options.getOrDefault("entries", "102"));
     boolean markers = !options.getOrDefault("markers", "yes").equals("no");
     String recordFile = options.get("record");
-    DataOutputStream record = recordFile == null ? null
+    DataOutputStream record = recordFile == null || mode.equals("threads") ? null
         : new DataOutputStream(new BufferedOutputStream(new FileOutputStream(recordFile)));
 
     generator.initialize();
@@ -178,17 +181,91 @@ public final class HostRun {
         if (record != null) arrays.record(record);
         break;
       }
+      case "threads": {
+        // threads=T threads call nextEvent at once on the one generator,
+        // events/T calls each, from a common start; each records its events
+        // in FILE.k (k = 1..T). One more thread calls finalize once all are
+        // done.
+        int threads = Integer.parseInt(options.getOrDefault("threads", "2"));
+        if (recordFile == null || events % threads != 0) fail("threads needs record=FILE and events divisible by threads");
+        Thread.setDefaultUncaughtExceptionHandler((thread, ex) -> {
+          ex.printStackTrace();
+          fail(thread.getName() + " ended by " + ex);
+        });
+        CyclicBarrier start = new CyclicBarrier(threads);
+        Thread[] workers = new Thread[threads];
+        for (int t = 0; t < threads; t++) {
+          String file = recordFile + "." + (t + 1);
+          workers[t] = new Thread(() -> {
+            try (DataOutputStream out = new DataOutputStream(
+                     new BufferedOutputStream(new FileOutputStream(file)))) {
+              Arrays7 arrays = Arrays7.forEntries(entries);
+              start.await();
+              for (int e = 1; e <= events / threads; e++) {
+                Arrays7 before = arrays.copy();
+                arrays.next();
+                int n = arrays.ints(0)[0];
+                for (int a = 1; a < 7; a++) {
+                  if (!arrays.sameFrom(before, a, PER_ENTRY[a] * n)) {
+                    fail(Thread.currentThread().getName() + ", event " + e + " (n = " + n
+                        + ") wrote " + NAMES[a] + " beyond its share");
+                  }
+                }
+                arrays.record(out);
+              }
+            } catch (IOException | InterruptedException | BrokenBarrierException ex) {
+              throw new IllegalStateException(ex);
+            }
+          }, "worker " + (t + 1));
+          workers[t].start();
+        }
+        Thread closing = new Thread(() -> {
+          for (Thread worker : workers) {
+            try {
+              worker.join();
+            } catch (InterruptedException ex) {
+              throw new IllegalStateException(ex);
+            }
+          }
+          generator.finalize();
+        }, "finalize");
+        closing.start();
+        try {
+          closing.join();
+        } catch (InterruptedException ex) {
+          throw new IllegalStateException(ex);
+        }
+        break;
+      }
       case "speed": {
-        // Events per second through the virtual machine for two array sizes;
-        // the rates go to standard error, which the driver shows.
-        for (int size : new int[] {102, 4000}) {
-          Arrays7 arrays = Arrays7.forEntries(size);
-          for (int e = 0; e < events / 4; e++) arrays.next();
-          long start = System.nanoTime();
-          for (int e = 0; e < events; e++) arrays.next();
-          double seconds = (System.nanoTime() - start) * 1e-9;
-          System.err.printf("host: arrays for %d entries: %.0f events/s (%d events, %.3f s)%n",
-              size, events / seconds, events, seconds);
+        // Cost of one nextEvent call with arrays for 102, 4000 and 10^6
+        // entries. The lengths take turns in rounds of blocks of about
+        // block-seconds each, so that the load of the shared machine falls on
+        // all alike; per length the median over the rounds goes to standard
+        // error, in microseconds per call.
+        int[] sizes = {102, 4000, 1000000};
+        int rounds = 7;
+        long block = (long) (1e9 * Double.parseDouble(options.getOrDefault("block-seconds", "0.2")));
+        Arrays7[] arrays = new Arrays7[sizes.length];
+        for (int s = 0; s < sizes.length; s++) arrays[s] = Arrays7.forEntries(sizes[s]);
+        double[][] micros = new double[sizes.length][rounds];
+        for (int r = -1; r < rounds; r++) {  // round -1 warms up
+          for (int s = 0; s < sizes.length; s++) {
+            long calls = 0;
+            long start = System.nanoTime();
+            long elapsed;
+            do {
+              arrays[s].next();
+              calls++;
+            } while ((elapsed = System.nanoTime() - start) < block);
+            if (r >= 0) micros[s][r] = elapsed * 1e-3 / calls;
+          }
+        }
+        for (int s = 0; s < sizes.length; s++) {
+          double[] sorted = micros[s].clone();
+          Arrays.sort(sorted);
+          System.err.printf("host: arrays for %d entries: %.3f us per call (median of %d rounds,"
+              + " %.3f to %.3f)%n", sizes[s], sorted[rounds / 2], rounds, sorted[0], sorted[rounds - 1]);
         }
         break;
       }
@@ -196,7 +273,7 @@ public final class HostRun {
         fail("unknown mode " + mode);
     }
 
-    generator.finalize();
+    if (!mode.equals("threads")) generator.finalize();
     if (record != null) record.close();
     if (options.getOrDefault("exit", "return").equals("system")) System.exit(0);
   }
