@@ -35,6 +35,27 @@ exponent last{};
 
 double soft_normalisation(double gam) { return std::exp(-euler_gamma * gam) / dpgamm(1.0 + gam); }
 
+// W12, W13, W14, W16 where x1**(g-1) x2**(g-1) overflows: each density ratio
+// in logarithms, ln x = ln r / g; the hard term of W16, of order
+// (x1 x2)**(1-g), is zero there.
+void soft_corner(geniek_event& e, double r1, double r2, double gami, double gamfac, double gamip,
+                 double gamfp, double d) {
+  const double lx1 = std::log(r1) / gami;
+  const double lx2 = std::log(r2) / gami;
+  const double x1 = e.x1, wt0 = e.wt0;
+  const double ratio_p = (gamfp * gamfp * (gamip * gamip)) / (gamfac * gamfac * (gami * gami)) *
+                         std::exp((gamip - gami) * (lx1 + lx2));
+  e.w12 = wt0 * ratio_p;
+  e.w13 = std::pow(1.0 - x1, -2.0 * gamip) * wt0 * ratio_p;
+  const double shift = std::exp(d * (lx2 - lx1));
+  e.w14 = wt0 * ((gamip * gamip) / (gami * gami)) * shift;
+  // The beams' shares x1/x and x2/x, also where x1 and x2 underflow.
+  const double share1 = 1.0 / (1.0 + std::exp(lx2 - lx1));
+  const double share2 = 1.0 / (1.0 + std::exp(lx1 - lx2));
+  const double split = share1 * ((gami + d) * (gami + d)) + share2 * ((gami - d) * (gami - d));
+  e.w16 = wt0 * (split / (gami * gami)) * shift - wt0;
+}
+
 }  // namespace
 
 geniek_event geniek_from_uniforms(double tran, double r1, double r2) {
@@ -70,13 +91,20 @@ geniek_event geniek_from_uniforms(double tran, double r1, double r2) {
   const double tranp = (1.0 - x1) * (1.0 - x1) * tran / (1.0 - x);
   const double gamip = (std::log(tranp / electron_mass2) - 1.0) * alpha_over_pi;
   const double gamfp = soft_normalisation(gamip);
+  const double d = std::log(1.0 - x) * alpha_over_pi;
+
+  // Both fractions so small that the densities overflow (x1 x2 below about
+  // 1e-300): the ratios are taken in logarithms instead of as inf/inf.
+  if (!(std::isfinite(disbas) && x1 * x2 > 0.0)) {
+    soft_corner(e, r1, r2, gami, gamfac, gamip, gamfp, d);
+    return e;
+  }
   const double distp = gamfp * gamfp * (gamip * gamip) * std::pow(x1, gamip - 1.0) *
                        std::pow(x2, gamip - 1.0);
   e.w12 = wt0 * distp / disbas;
   e.w13 = std::pow(1.0 - x1, -2.0 * gamip) * wt0 * distp / disbas;
 
   // The exponent shifted between the beams by d = ln(1-x) alpha/pi.
-  const double d = std::log(1.0 - x) * alpha_over_pi;
   const double shifted1 = std::pow(x1, gami - 1.0 - d);
   const double shifted2 = std::pow(x2, gami - 1.0 + d);
   const double distz = gamfac * gamfac * (gamip * gamip) * shifted1 * shifted2;
