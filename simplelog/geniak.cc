@@ -24,15 +24,17 @@ constexpr double c2 = -0.0038208837295524507;
 struct exponents {
   bool known = false;
   double tran = 0, amel = 0, del = 0;
-  double c1 = 0, e2 = 0, gam2 = 0, aver = 0, w1 = 0;
+  double c1 = 0, e2 = 0, gam2 = 0, aver = 0, w1 = 0, exp_c1 = 0;
 };
 exponents last{};
 geniak_beams photons{};
+// ln(1-y) alpha/2pi of each photon, beam by beam.
+double hard1[geniak_draws], hard2[geniak_draws];
 
-// One beam's photons: count n and fractions y; x their sum, ws the product
-// and wp the sum weight of their hard parts.
-void radiate(double aver, double del, double gam2, double e2, int32_t& n, double* y, double& x,
-             double& ws, double& wp) {
+// One beam's photons: count n, fractions y and their hard parts; x their
+// sum, ws the product and wp the sum weight of the hard parts.
+void radiate(double aver, double del, double gam2, double e2, int32_t& n, double* y,
+             double* hard, double& x, double& ws, double& wp) {
   double rr[geniak_draws];
   poissg(aver, geniak_draws, n, rr);
   x = 0;
@@ -41,18 +43,18 @@ void radiate(double aver, double del, double gam2, double e2, int32_t& n, double
   for (int32_t i = 0; i < n; ++i) {
     y[i] = std::pow(del, rr[i]);
     x = x + y[i];
-    const double hard = std::log(1.0 - y[i]) * alpha_over_2pi;
-    s = s * (gam2 - hard) / gam2;
-    pl = pl - hard;
+    hard[i] = std::log(1.0 - y[i]) * alpha_over_2pi;
+    s = s * (gam2 - hard[i]) / gam2;
+    pl = pl - hard[i];
   }
   ws = e2 * s;
   wp = (pl / gam2 + 1.0) * e2;
 }
 
 // One beam's factors at the reduced transfer's exponent g3.
-double reduced(double g3, double gam2, int32_t n, const double* y) {
+double reduced(double g3, double gam2, int32_t n, const double* hard) {
   double s = 1;
-  for (int32_t i = 0; i < n; ++i) s = s * (g3 - std::log(1.0 - y[i]) * alpha_over_2pi) / gam2;
+  for (int32_t i = 0; i < n; ++i) s = s * (g3 - hard[i]) / gam2;
   return s;
 }
 
@@ -68,6 +70,7 @@ geniak_event geniak(double tran, double amel, double del) {
     last.gam2 = beta / 2.0;
     last.aver = std::log(1.0 / del) * last.gam2;
     last.w1 = std::exp(c2);
+    last.exp_c1 = std::exp(last.c1);
     last.tran = tran;
     last.amel = amel;
     last.del = del;
@@ -77,18 +80,23 @@ geniak_event geniak(double tran, double amel, double del) {
 
   geniak_event e{};
   double ws1, wp1, ws2, wp2;
-  radiate(last.aver, del, gam2, last.e2, photons.n1, photons.y1, e.x1, ws1, wp1);
-  radiate(last.aver, del, gam2, last.e2, photons.n2, photons.y2, e.x2, ws2, wp2);
+  radiate(last.aver, del, gam2, last.e2, photons.n1, photons.y1, hard1, e.x1, ws1, wp1);
+  radiate(last.aver, del, gam2, last.e2, photons.n2, photons.y2, hard2, e.x2, ws2, wp2);
   e.w1 = last.w1;
   e.w2 = ws1 * ws2;
   e.w3 = wp1 * wp2;
   e.w4 = 0;
   if (e.x1 + e.x2 >= 1.0) return e;
+  // Without photons L = 0 and every factor below is exactly 1.
+  if (photons.n1 == 0 && photons.n2 == 0) {
+    e.w4 = last.exp_c1;
+    return e;
+  }
 
   const double big_l = std::log((1.0 - e.x1) * (1.0 - e.x1) / (1.0 - e.x1 - e.x2));
   const double g3 = big_l * alpha_over_pi + gam2;
-  const double s1 = reduced(g3, gam2, photons.n1, photons.y1);
-  const double s2 = reduced(g3, gam2, photons.n2, photons.y2);
+  const double s1 = reduced(g3, gam2, photons.n1, hard1);
+  const double s2 = reduced(g3, gam2, photons.n2, hard2);
   e.w4 = std::exp(last.c1 - 2.0 * g3 * std::log(1.0 - e.x1)) * s1 * s2 *
          std::pow(del, two_alpha_over_pi * big_l);
   return e;

@@ -91,7 +91,8 @@ geniek_event geniek_from_uniforms(double tran, double r1, double r2) {
   const double tranp = (1.0 - x1) * (1.0 - x1) * tran / (1.0 - x);
   const double gamip = (std::log(tranp / electron_mass2) - 1.0) * alpha_over_pi;
   const double gamfp = soft_normalisation(gamip);
-  const double d = std::log(1.0 - x) * alpha_over_pi;
+  const double log_rest = std::log(1.0 - x);  // ln(1-x), also in W16's hard term
+  const double d = log_rest * alpha_over_pi;
 
   // Both fractions so small that the densities overflow (x1 x2 below about
   // 1e-300): the ratios are taken in logarithms instead of as inf/inf.
@@ -113,7 +114,7 @@ geniek_event geniek_from_uniforms(double tran, double r1, double r2) {
   // The same with each beam's share of the exponent and the hard term.
   const double split = x1 / x * ((gami + d) * (gami + d)) + x2 / x * ((gami - d) * (gami - d));
   const double hard = four_alpha_over_pi * (gami - d) * std::pow(x, 2.0 * gami) *
-                      (std::log(1.0 - x1) - std::log(1.0 - x) * x1 / x) / (x1 * x2);
+                      (std::log(1.0 - x1) - log_rest * x1 / x) / (x1 * x2);
   const double distz_split = gamfac * gamfac * (split * shifted1 * shifted2 + hard);
   e.w16 = wt0 * distz_split / disbas - wt0;
   return e;
