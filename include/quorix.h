@@ -376,6 +376,32 @@ void dumpr(const int32_t* unit, const char* word, const double* p, const double*
    return the results in XPAR and NPAR. */
 void quorx4(const int32_t* mode, double* xpar, int32_t* npar);
 
+/* -------------------------------------- simple leading-log generators
+   QXLOG4 (structure functions, geniek) and QXLOG5 (soft photons, geniak):
+   photon energy fractions at the fixed transfer TRAN = (TRMIN + TRMAX)/2,
+   no four-momenta; the alternative radiators' weights go to WTVEC.
+
+    COMMON /QXPCOL/ XP1,XP2,XP3,XP4   energy fractions: electron and positron
+    beam of the first draw, of the second draw (QXLOG5; QXLOG4 sets XP3 = 0) */
+typedef struct {
+  double XP1;
+  double XP2;
+  double XP3;
+  double XP4;
+} quorix_qxpcol;
+
+extern quorix_qxpcol QXPCOL QUORIX_COMMON(qxpcol_);
+
+void qxlog4(const int32_t* mode, double* xpar, int32_t* npar);
+void qxlog5(const int32_t* mode, double* xpar, int32_t* npar);
+/* tran: the transfer TRAN (GeV**2), the first word of TRANSR, so the record
+   itself may be passed.  geniek draws two uniform numbers, geniak two Poisson
+   photon sets (electron beam, then positron beam). */
+void geniek(const double* tran, double* x1, double* x2, double* x, double* wt0,
+            double* w15, double* w12, double* w13, double* w14, double* w16);
+void geniak(const double* tran, const double* amel, const double* del, double* x1,
+            double* x2, double* w1, double* w2, double* w3, double* w4);
+
 /* --------------------------------------------------------- histogram store
    (records GIND and CGLIB, booking, filling, printing, weight monitor)
    Up to 400 one- and two-dimensional histograms in one array of 50000

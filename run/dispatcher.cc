@@ -3,6 +3,7 @@
 // generated event is cleaned by qxclen according to its weights.
 #include "multiphoton/multiphoton.h"
 #include "run/run.h"
+#include "simplelog/simplelog.h"
 
 namespace quorix {
 namespace {
@@ -10,11 +11,13 @@ namespace {
 constexpr int32_t input_unit = 15;   // NIN
 constexpr int32_t report_unit = 16;  // NOUT
 
-// Selectors of keygen.  The generators behind 1, 2, 4 and 5 (first-order,
-// leading-log, the two simple leading-log ones) are not in the library:
-// their selectors do nothing, like any digit without a generator.
+// Selectors of keygen.  The generators behind 1 and 2 (first-order,
+// leading-log) are not in the library: their selectors do nothing, like any
+// digit without a generator.
 constexpr int32_t multiphoton_without_events = 0;
 constexpr int32_t multiphoton = 3;
+constexpr int32_t simple_structure_functions = 4;
+constexpr int32_t simple_soft_photons = 5;
 
 int32_t keygen = 0;
 int32_t nevg = 0;
@@ -29,6 +32,12 @@ void run_generator(int32_t mode, double* xpar, int32_t* npar) {
       break;
     case multiphoton:
       quorx4(mode, xpar, npar);
+      break;
+    case simple_structure_functions:
+      qxlog4(mode, xpar, npar);
+      break;
+    case simple_soft_photons:
+      qxlog5(mode, xpar, npar);
       break;
     default:
       break;
