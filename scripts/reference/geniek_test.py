@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# slow: about eight minutes of nested quadrature
 """Reference values of tests/simplelog/geniek_test.cc, at TRAN = 2 GeV**2.
 
 The structure-function exponent g = (ln(TRAN/2.6122321e-7) - 1) alpha/pi and
