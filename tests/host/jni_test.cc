@@ -1,6 +1,6 @@
 // Java_EvtGen_nextEvent against a stand-in virtual machine that logs every
-// array operation: the element layout of the seven arrays, the order of the
-// Get/Release pairs, the length checks, and arrays the machine cannot supply.
+// array operation: the element layout of the seven arrays, the length checks
+// before any write, and writes of exactly the event's elements.
 // The event is a hand-filled MOMSET that the uninitialized dispatcher passes
 // through unchanged (an unweighted event, WTMAIN = 1).
 #include <gtest/gtest.h>
@@ -28,19 +28,15 @@ struct fake_array {
 };
 
 // The stand-in machine: a JNI function table with the operations the entry
-// point uses.  Get hands out a copy, as HotSpot does, so only a release in
-// mode 0 (or JNI_COMMIT) makes the written values reach the array.
+// point uses.  A region write outside an array is logged as such (a real
+// machine would raise ArrayIndexOutOfBoundsException).
 struct fake_vm {
   JNINativeInterface_ table{};
   JNIEnv env{};
   std::vector<std::string> log;
   std::deque<std::string> classes;
-  int outstanding = 0;     // elements handed out and not yet released
-  int fail_get = -1;       // the Get call (0-based) that returns NULL
-  bool fail_throws = true; // that failing Get leaves an OutOfMemoryError pending
-  int gets = 0;
   bool pending = false;
-  std::string thrown;      // "class: message" of the exception raised
+  std::string thrown;  // "class: message" of the exception raised
 
   fake_vm();
 };
@@ -50,27 +46,14 @@ fake_vm* vm = nullptr;
 fake_array& array_of(jarray a) { return *reinterpret_cast<fake_array*>(a); }
 
 template <class T>
-T* get_elements(std::vector<T>& values, fake_array& a, jboolean* is_copy) {
-  vm->log.push_back(std::string("get ") + a.name + (is_copy != nullptr ? "" : " (no is-copy flag)"));
-  if (vm->outstanding != 0) vm->log.push_back("get while another array is held");
-  if (vm->gets++ == vm->fail_get) {
-    if (vm->fail_throws) {
-      vm->pending = true;
-      vm->thrown = "java/lang/OutOfMemoryError: from the machine";
-    }
-    return nullptr;
+void set_region(std::vector<T>& values, fake_array& a, jsize start, jsize length,
+                const T* from) {
+  vm->log.push_back("set " + a.name + " " + std::to_string(start) + " " + std::to_string(length));
+  if (start < 0 || length < 0 || static_cast<size_t>(start) + length > values.size()) {
+    vm->log.push_back("set outside " + a.name);
+    return;
   }
-  ++vm->outstanding;
-  if (is_copy != nullptr) *is_copy = JNI_TRUE;
-  return new T[values.size() + 1]();  // one more, so that a zero-length array has a buffer
-}
-
-template <class T>
-void release_elements(std::vector<T>& values, fake_array& a, T* elements, jint mode) {
-  vm->log.push_back("release " + a.name + " mode " + std::to_string(mode));
-  --vm->outstanding;
-  if (mode == 0 || mode == JNI_COMMIT) std::copy(elements, elements + values.size(), values.begin());
-  if (mode != JNI_COMMIT) delete[] elements;
+  std::copy(from, from + length, values.begin() + start);
 }
 
 fake_vm::fake_vm() {
@@ -80,24 +63,13 @@ fake_vm::fake_vm() {
     vm->log.push_back("length " + f.name);
     return static_cast<jsize>(f.ints.size() + f.reals.size());
   };
-  table.GetIntArrayElements = [](JNIEnv*, jintArray a, jboolean* is_copy) {
-    fake_array& f = array_of(a);
-    // The copy starts as the array's current content.
-    jint* elements = get_elements(f.ints, f, is_copy);
-    if (elements != nullptr) std::copy(f.ints.begin(), f.ints.end(), elements);
-    return elements;
+  table.SetIntArrayRegion = [](JNIEnv*, jintArray a, jsize start, jsize length,
+                               const jint* from) {
+    set_region(array_of(a).ints, array_of(a), start, length, from);
   };
-  table.ReleaseIntArrayElements = [](JNIEnv*, jintArray a, jint* elements, jint mode) {
-    release_elements(array_of(a).ints, array_of(a), elements, mode);
-  };
-  table.GetDoubleArrayElements = [](JNIEnv*, jdoubleArray a, jboolean* is_copy) {
-    fake_array& f = array_of(a);
-    jdouble* elements = get_elements(f.reals, f, is_copy);
-    if (elements != nullptr) std::copy(f.reals.begin(), f.reals.end(), elements);
-    return elements;
-  };
-  table.ReleaseDoubleArrayElements = [](JNIEnv*, jdoubleArray a, jdouble* elements, jint mode) {
-    release_elements(array_of(a).reals, array_of(a), elements, mode);
+  table.SetDoubleArrayRegion = [](JNIEnv*, jdoubleArray a, jsize start, jsize length,
+                                  const jdouble* from) {
+    set_region(array_of(a).reals, array_of(a), start, length, from);
   };
   table.FindClass = [](JNIEnv*, const char* name) {
     vm->classes.emplace_back(name);
@@ -159,13 +131,14 @@ void set_event(int nphoton) {
   WGTALL.WTMAIN = 1.0;
 }
 
-std::vector<std::string> expected_copy_log() {
+// Every length first, then one region write per array of exactly the
+// event's n entries, in the order of the arguments.
+std::vector<std::string> expected_copy_log(int n) {
   std::vector<std::string> log;
   for (const char* name : names) log.push_back(std::string("length ") + name);
-  for (const char* name : names) {
-    log.push_back(std::string("get ") + name);
-    log.push_back(std::string("release ") + name + " mode 0");
-  }
+  for (int k = 0; k < 7; ++k)
+    log.push_back(std::string("set ") + names[k] + " 0 " +
+                  std::to_string(k == 0 ? 1 : per_entry[k] * n));
   return log;
 }
 
@@ -175,7 +148,7 @@ TEST(NextEvent, CopiesEachEntryIntoItsElementsArrayByArray) {
   fake_vm machine;
   arrays.next_event(machine);
 
-  EXPECT_EQ(machine.log, expected_copy_log());
+  EXPECT_EQ(machine.log, expected_copy_log(4));
   EXPECT_FALSE(machine.pending) << machine.thrown;
   EXPECT_EQ(arrays.a[0].ints, (std::vector<jint>{4}));
   const jint f = int_fill;
@@ -226,7 +199,7 @@ TEST(NextEvent, RefusesAnArrayShorterThanTheEventAndWritesNothing) {
       EXPECT_EQ(machine.thrown, "java/lang/IllegalArgumentException: nextEvent: array " +
                                     std::string(names[k]) + " has " + std::to_string(needed - 1) +
                                     " elements, the event needs " + std::to_string(needed));
-      for (const std::string& entry : machine.log) EXPECT_EQ(entry.rfind("get", 0), std::string::npos);
+      for (const std::string& entry : machine.log) EXPECT_EQ(entry.rfind("set", 0), std::string::npos);
       for (int j = 0; j < 7; ++j) EXPECT_TRUE(arrays.all_fill(j)) << names[j];
     }
   }
@@ -246,32 +219,18 @@ TEST(NextEvent, RefusesANullArrayAndWritesNothing) {
   }
 }
 
-// A machine that cannot supply an array's elements: the arrays before it are
-// complete, it and the later ones untouched, no Get follows, and the caller
-// gets an exception (the machine's own, or one naming the array).
-TEST(NextEvent, StopsCleanlyAtAnArrayTheMachineCannotSupply) {
-  for (bool machine_throws : {true, false}) {
-    for (int k = 0; k < 7; ++k) {
-      SCOPED_TRACE(std::string(names[k]) + (machine_throws ? ", machine throws" : ", no exception"));
-      set_event(1);
-      arrays7 arrays(3);
-      fake_vm machine;
-      machine.fail_get = k;
-      machine.fail_throws = machine_throws;
-      arrays.next_event(machine);
-
-      std::vector<std::string> log = expected_copy_log();
-      log.resize(7 + 2 * k + 1);  // up to the failing get
-      if (!machine_throws) log.push_back("throw");
-      EXPECT_EQ(machine.log, log);
-      EXPECT_EQ(machine.outstanding, 0);
-      EXPECT_EQ(machine.thrown, machine_throws
-                                    ? "java/lang/OutOfMemoryError: from the machine"
-                                    : "java/lang/OutOfMemoryError: nextEvent: the virtual machine "
-                                      "could not supply the elements of " + std::string(names[k]));
-      for (int j = 0; j < 7; ++j) EXPECT_EQ(arrays.all_fill(j), j >= k) << names[j];
-    }
-  }
+// Arrays far longer than the event: only the event's share is written, so
+// the cost of a call follows the event, not the arrays.
+TEST(NextEvent, WritesOnlyTheEventsShareOfLongArrays) {
+  set_event(1);
+  arrays7 arrays(100000);
+  fake_vm machine;
+  arrays.next_event(machine);
+  EXPECT_EQ(machine.log, expected_copy_log(3));
+  EXPECT_FALSE(machine.pending) << machine.thrown;
+  EXPECT_EQ(arrays.a[5].reals[13], 14.0);  // the photon's energy, then its mass 0
+  EXPECT_EQ(arrays.a[5].reals[14], 0.0);
+  EXPECT_EQ(arrays.a[5].reals[15], real_fill);
 }
 
 }  // namespace
