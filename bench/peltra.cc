@@ -46,11 +46,12 @@ void run_events(benchmark::State& state, int32_t keyopt) {
     quorix::peltra(0, xpar, npar);
     benchmark::ClobberMemory();
   }
+  // Read before the counters below, whose names the benchmark allocates.
+  const long allocations = heap_allocations.load() - allocations_before;
   state.SetItemsProcessed(state.iterations());
   state.counters["tries_per_event"] = benchmark::Counter(
       (PARM02.NHTRY + PARM02.NSTRY - tries_before) / static_cast<double>(state.iterations()));
-  state.counters["heap_allocations"] =
-      benchmark::Counter(static_cast<double>(heap_allocations.load() - allocations_before));
+  state.counters["heap_allocations"] = benchmark::Counter(static_cast<double>(allocations));
 }
 
 void BM_peltra_weighted(benchmark::State& state) { run_events(state, 1011); }
