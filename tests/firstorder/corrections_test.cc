@@ -57,9 +57,8 @@ TEST(Virsel, FullBornFactorAndOtherVariants) {
   EXPECT_EQ(again, wborn);
 }
 
-// Soft-photon cut: the corrections depend on the cut only through
-// (8 alpha/pi)(ln(2E/m) - 1/2 ...) ln XK0 terms, so the difference of two
-// cuts is linear in ln XK0.
+// The cut enters the soft correction only through its logarithm, so cuts a
+// decade apart change it by equal steps, and a larger cut gives more.
 TEST(Virsof, CutDependenceIsLinearInLogarithm) {
   const quorix_parm01 p = beam(45.5935);
   for (const double c : {0.9990, 0.9997}) {

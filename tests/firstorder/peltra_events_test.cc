@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -201,6 +200,7 @@ TEST(PeltraEvents, MirrorImagesOfHalfTheHardEvents) {
     ASSERT_EQ(event[7], reference[3]);
   }
   ASSERT_GT(hard, 1000);
+  std::printf("%d of %d hard events mirrored\n", mirrored, hard);
   EXPECT_NEAR(mirrored, hard / 2.0, 4 * std::sqrt(hard / 4.0)) << mirrored << " of " << hard;
 }
 
