@@ -402,6 +402,84 @@ void geniek(const double* tran, double* x1, double* x2, double* x, double* wt0,
 void geniak(const double* tran, const double* amel, const double* del, double* x1,
             double* x2, double* w1, double* w2, double* w3, double* w4);
 
+/* ------------------------------------------------- first-order generator
+   Soft events below the photon-energy cut XK0 (fraction of the beam energy)
+   with the analytic soft-plus-virtual correction, hard events with one
+   photon and the exact single-bremsstrahlung matrix element.
+
+    COMMON /PARM01/ EBEAM,THMIN,THMAX,XKMIN,XKMAX,CTHMAX,CTHMIN
+    beam energy (GeV), angles (degrees), photon energy limits (fractions of
+    EBEAM), cosines of the angles                                            */
+typedef struct {
+  double EBEAM;
+  double THMIN;
+  double THMAX;
+  double XKMIN;
+  double XKMAX;
+  double CTHMAX;
+  double CTHMIN;
+} quorix_parm01;
+
+/*  COMMON /PARM02/ XSBORN,XSSOFT,XSHARD,XSCRUD,NHTRY,NCTRY,SUMWTK,SUMWH,
+   &                SUMWH2,NHACC,NSTRY,SUMWS,SUMWS2,NSACC,NHNEG,NHOVER,
+   &                WHMIN,WHMAX,NSNEG,NSOVER,WSMIN,WSMAX
+    cross sections (nb) and generation statistics, counters as reals       */
+typedef struct {
+  double XSBORN;
+  double XSSOFT;
+  double XSHARD;
+  double XSCRUD;
+  double NHTRY;
+  double NCTRY;
+  double SUMWTK;
+  double SUMWH;
+  double SUMWH2;
+  double NHACC;
+  double NSTRY;
+  double SUMWS;
+  double SUMWS2;
+  double NSACC;
+  double NHNEG;
+  double NHOVER;
+  double WHMIN;
+  double WHMAX;
+  double NSNEG;
+  double NSOVER;
+  double WSMIN;
+  double WSMAX;
+} quorix_parm02;
+
+/*  COMMON /MOMBAB/ PEL(4),PPO(4),PGA(4),WTEV,WTLIST(20)
+    outgoing electron, positron, photon (beam-energy units, then GeV), the
+    event weight and the list of weights                                     */
+typedef struct {
+  double PEL[4];
+  double PPO[4];
+  double PGA[4];
+  double WTEV;
+  double WTLIST[20];
+} quorix_mombab;
+
+extern quorix_parm01 PARM01 QUORIX_COMMON(parm01_);
+extern quorix_parm02 PARM02 QUORIX_COMMON(parm02_);
+extern quorix_mombab MOMBAB QUORIX_COMMON(mombab_);
+
+void peltra(const int32_t* mode, double* xpar, int32_t* npar);
+/* Born cross section (nb/sr) at the electron scattering cosine c and the
+   relative first-order correction for photons softer than xk0 EBEAM:
+   virsof with vacuum polarization and Z exchange; virsel by variant k (1 t
+   channel with vertex correction, 2 t channel with boxes, 3 t and s channels),
+   wborn the Born factor over 8.  yyweak: relative Z-exchange correction. */
+void virsof(const quorix_parm01* parm01, const double* xk0, const double* c, double* born,
+            double* corr);
+void virsel(const int32_t* k, const quorix_parm01* parm01, const double* xk0, const double* c,
+            double* wborn, double* corr);
+double yyweak(const quorix_parm01* parm01, const double* amz, const double* gamz,
+              const double* sw2, const double* c);
+/* MOMBAB into MOMSET, TRANSR and WGTALL; the generation statistics on NOUT. */
+void kinbis(void);
+void babinf(void);
+
 /* --------------------------------------------------------- histogram store
    (records GIND and CGLIB, booking, filling, printing, weight monitor)
    Up to 400 one- and two-dimensional histograms in one array of 50000

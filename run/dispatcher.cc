@@ -1,6 +1,7 @@
 // The generator dispatcher: the thousands digit of KeyOpt selects one of the
 // sub-generators, which all share the (mode, XPAR, NPAR) convention; every
 // generated event is cleaned by qxclen according to its weights.
+#include "firstorder/firstorder.h"
 #include "multiphoton/multiphoton.h"
 #include "run/run.h"
 #include "simplelog/simplelog.h"
@@ -11,10 +12,10 @@ namespace {
 constexpr int32_t input_unit = 15;   // NIN
 constexpr int32_t report_unit = 16;  // NOUT
 
-// Selectors of keygen.  The generators behind 1 and 2 (first-order,
-// leading-log) are not in the library: their selectors do nothing, like any
-// digit without a generator.
+// Selectors of keygen.  The generator behind 2 (leading-log) is not in the
+// library: its selector does nothing, like any digit without a generator.
 constexpr int32_t multiphoton_without_events = 0;
+constexpr int32_t first_order = 1;
 constexpr int32_t multiphoton = 3;
 constexpr int32_t simple_structure_functions = 4;
 constexpr int32_t simple_soft_photons = 5;
@@ -29,6 +30,9 @@ void run_generator(int32_t mode, double* xpar, int32_t* npar) {
         quorx4(mode, xpar, npar);
       else
         dumgen();
+      break;
+    case first_order:
+      peltra(mode, xpar, npar);
       break;
     case multiphoton:
       quorx4(mode, xpar, npar);
