@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "quorix.h"
 
@@ -19,10 +20,20 @@ void quorx4(int32_t mode, double* xpar, int32_t* npar);
 // Fills the parameter records from xpar, npar and prints the input report.
 void filbh2(const double* xpar, const int32_t* npar);
 
-// Why the generator's results are not to be trusted for a CMS energy cmsene
-// (GeV) and transfers trmin..trmax (GeV**2), or nullptr inside the range of
-// settings where they are right.  Initialization warns once about it.
-const char* quorx4_validity_problem(double cmsene, double trmin, double trmax);
+// Where the generator's results are right, for the inputs xpar(1..4) and
+// option words npar(1..2) of quorx4: a refusal when they are wrong (the
+// smallest transfer below 1000 electron masses squared: weights of 1e10 and
+// more, cross-sections off by tens of percent), warnings when they may be
+// off by more than 0.1 % (rare weights of 1e4 below 3e4 m**2, transfers
+// above 1000 GeV**2 where weights above the maximum grow and the t-channel
+// Z is missing, smallest angles above 0.07 rad, an infrared cut above 0.005
+// with photon removal).  Empty texts inside the domain.  Initialization
+// warns once per process about either.
+struct quorx4_validity {
+  std::string refusal;
+  std::string warning;
+};
+quorx4_validity quorx4_validity_of(const double* xpar, const int32_t* npar);
 
 // Persistent quantities of quorx4 that its initialization sets and the event
 // loop reads (transfers in GeV**2, energies in GeV, cross-sections in GeV**-2

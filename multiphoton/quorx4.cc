@@ -4,6 +4,7 @@
 // rejection against wtmax) and the final cross-section with its windows.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include "hist/hist.h"
@@ -49,6 +50,26 @@ constexpr double lowest_transfer_masses = 10.0;
 // taken to give none (at the host's settings an event takes 2.9 attempts).
 constexpr int64_t most_attempts_per_event = 1000000;
 constexpr int64_t largest_32_bit_count = 2147483647;
+
+// The validity domain, measured against the Born cross-section with Z
+// exchange and vacuum polarization over 1 GeV .. 1e6 GeV and 1e-4 .. 1.5
+// rad.  Below 1000 m**2 of smallest transfer single weights of 1e10 - 1e12
+// ruin runs (seen up to 320 m**2) and the cross-section drifts (+2 % at 5,
+// half the Born one at 2 m**2); up to 3e4 m**2 a weight of 1e4 - 1e5 still
+// appears about once in 1e7 events.  Above 1000 GeV**2 of largest transfer
+// the weights above the maximum grow past 1e-3 of the cross-section near
+// and above the Z, and the t-channel Z is missing; smallest angles above
+// 0.07 rad lose 0.1 % or more (about 6 % theta**2); with photon removal the
+// total grows by about 0.145 IRCUT.
+constexpr double validity_lowest_transfer = 1000.0;  // electron masses squared
+// Energies were checked up to 1e6 GeV; far above (near 1e38 GeV) the
+// arithmetic overflows.
+constexpr double validity_highest_energy = 1e6;  // GeV
+constexpr double validity_safe_transfer = 30000.0;   // electron masses squared
+constexpr double validity_largest_transfer = 1000.0;       // GeV**2
+constexpr double validity_largest_smallest_angle = 0.07;   // rad
+constexpr double validity_largest_removal_cut = 0.005;     // EPSCM
+constexpr double removal_shift_per_cut = 0.145;            // relative shift of the total per EPSCM
 
 quorx4_quantities state{};
 
@@ -168,29 +189,73 @@ void check_inputs(const double* xpar) {
 
 }  // namespace
 
-const char* quorx4_validity_problem(double cmsene, double trmin, double trmax) {
-  (void)cmsene;
-  (void)trmin;
-  (void)trmax;
-  return nullptr;
+quorx4_validity quorx4_validity_of(const double* xpar, const int32_t* npar) {
+  const double cmsene = xpar[0], trmin = xpar[1], trmax = xpar[2], epscm = xpar[3];
+  const double in_masses = trmin / (electron_mass * electron_mass);
+  const double svar = cmsene * cmsene;
+  const double smallest_angle = std::acos(1.0 - 2.0 * std::min(trmin / svar, 1.0));
+  quorx4_validity v;
+  char text[160];
+  if (cmsene > validity_highest_energy) {
+    std::snprintf(text, sizeof text, "CMS energy %.3g GeV, above the %.0g GeV checked", cmsene,
+                  validity_highest_energy);
+    v.refusal = text;
+  } else if (in_masses < validity_lowest_transfer) {
+    std::snprintf(text, sizeof text,
+                  "smallest transfer %.3g electron masses squared, below %.0f", in_masses,
+                  validity_lowest_transfer);
+    v.refusal = text;
+  }
+  auto warn = [&v](const char* line) {
+    if (!v.warning.empty()) v.warning += "; ";
+    v.warning += line;
+  };
+  if (v.refusal.empty() && in_masses < validity_safe_transfer) {
+    std::snprintf(text, sizeof text,
+                  "smallest transfer %.3g electron masses squared, below %.0f: rare huge weights",
+                  in_masses, validity_safe_transfer);
+    warn(text);
+  }
+  if (trmax > validity_largest_transfer) {
+    std::snprintf(text, sizeof text,
+                  "largest transfer %.4g GeV**2, above %.0f: weights above the maximum, no "
+                  "t-channel Z",
+                  trmax, validity_largest_transfer);
+    warn(text);
+  }
+  if (smallest_angle > validity_largest_smallest_angle) {
+    std::snprintf(text, sizeof text, "smallest angle %.3g rad, above %.2g: large-angle physics",
+                  smallest_angle, validity_largest_smallest_angle);
+    warn(text);
+  }
+  if (option_digit(npar[0], 100) == 0 && epscm > validity_largest_removal_cut) {
+    std::snprintf(text, sizeof text,
+                  "infrared cut %.3g with photon removal, above %.3g: the total shifts by "
+                  "about %.2g %%",
+                  epscm, validity_largest_removal_cut, removal_shift_per_cut * 100 * epscm);
+    warn(text);
+  }
+  return v;
 }
 
 namespace {
 
 // Once per process: inputs outside the validity range are run, with a
 // warning on NOUT and standard output.
-void warn_outside_validity(const double* xpar) {
+void warn_outside_validity(const double* xpar, const int32_t* npar) {
   static bool warned = false;
-  const char* problem = quorx4_validity_problem(xpar[0], xpar[1], xpar[2]);
-  if (problem == nullptr || warned) return;
+  const quorx4_validity v = quorx4_validity_of(xpar, npar);
+  const std::string& problem = v.refusal.empty() ? v.warning : v.refusal;
+  if (problem.empty() || warned) return;
   warned = true;
-  io::write_list(INOUT.NOUT, "+++++QUORX4: WARNING, results not reliable:", problem);
-  if (INOUT.NOUT != 6) io::write_list(6, "+++++QUORX4: WARNING, results not reliable:", problem);
+  io::write(INOUT.NOUT, "(1X,A,A)", "+++++QUORX4: WARNING, results not reliable: ", problem);
+  if (INOUT.NOUT != 6)
+    io::write(6, "(1X,A,A)", "+++++QUORX4: WARNING, results not reliable: ", problem);
 }
 
 void initialize_generator(double* xpar, int32_t* npar) {
   check_inputs(xpar);
-  warn_outside_validity(xpar);
+  warn_outside_validity(xpar, npar);
   filbh2(xpar, npar);
   state.idgen = cross_section_monitor;
   state.ida = weight_monitors;

@@ -119,8 +119,14 @@ void check_settings(const std::string& source) {
   double xpar[100] = {};
   int32_t npar[100] = {};
   quorix::host_inputs(c, false, xpar, npar);
-  if (const char* problem = quorix::quorx4_validity_problem(xpar[0], xpar[1], xpar[2]))
-    fail(file_error, source + ": " + values + ": " + problem);
+  const quorix::quorx4_validity v = quorix::quorx4_validity_of(xpar, npar);
+  if (!v.refusal.empty())
+    fail(file_error, source + ": " + values + ": " + v.refusal +
+                         ", where the results are wrong (needed: ENERGY <= 1e6 GeV and "
+                         "THETAMIN * ENERGY >= 0.046 GeV)");
+  if (!v.warning.empty())
+    std::fprintf(stderr, "quorix: warning: %s: results may be off by more than 0.1 %%: %s\n",
+                 source.c_str(), v.warning.c_str());
 }
 
 // Device and inode of a file, to tell two names of one file apart from two

@@ -182,7 +182,11 @@ TEST(Quorx4Init, TransferAboveSvarIsClampedAfterTheAnglesAreTaken) {
   std::string report = read_file("fort.16");
   // The sign a C library gives the nan of arccos outside [-1, 1] varies.
   for (size_t at; (at = report.find("-nan")) != std::string::npos;) report.replace(at, 4, " nan");
-  expect_same_lines(report, clamped_report);
+  // Its smallest angle lies above the small-angle domain: one warning first.
+  expect_same_lines(report,
+                    " +++++QUORX4: WARNING, results not reliable: smallest angle 0.0707 rad, "
+                    "above 0.07: large-angle physics\n" +
+                        std::string(clamped_report));
   EXPECT_EQ(TRANSR.TRMAX, 400.0);
   EXPECT_EQ(quorx4_state().trmx2, 400.0);
   EXPECT_EQ(in.xpar[2], 500.0);
@@ -389,6 +393,54 @@ TEST(Quorx4Init, UnusableInputsStopWithOneLine) {
     EXPECT_EQ(child.exit_status, 0);
     EXPECT_EQ(child.output, std::string(c.line) + "\n");
   }
+}
+
+// The validity domain of the generator's inputs: refusals where the results
+// are wrong, warnings where they may be off by more than 0.1 %, nothing at
+// the host's settings; the library warns once per process.
+TEST(Quorx4Init, ValidityDomain) {
+  constexpr double m2 = 0.0005111 * 0.0005111;
+  struct domain_case {
+    double energy, trmin, trmax, epscm;
+    int32_t key_opt;
+    const char* refusal;
+    const char* warning;
+  };
+  const domain_case cases[] = {
+      {91.187, 0.5867, 27.94, 0.001, 3001, "", ""},
+      {10, 999 * m2, 0.5, 0.001, 3001,
+       "smallest transfer 999 electron masses squared, below 1000", ""},
+      {10, 1001 * m2, 0.5, 0.001, 3001, "",
+       "smallest transfer 1e+03 electron masses squared, below 30000: rare huge weights"},
+      {2e6, 1e3, 1e5, 0.001, 3001, "CMS energy 2e+06 GeV, above the 1e+06 GeV checked",
+       "largest transfer 1e+05 GeV**2, above 1000: weights above the maximum, no t-channel Z"},
+      {91.187, 0.5867, 1001, 0.001, 3001, "",
+       "largest transfer 1001 GeV**2, above 1000: weights above the maximum, no t-channel Z"},
+      {10, 0.25, 2, 0.001, 3001, "", "smallest angle 0.1 rad, above 0.07: large-angle physics"},
+      {91.187, 0.5867, 27.94, 0.01, 3001, "",
+       "infrared cut 0.01 with photon removal, above 0.005: the total shifts by about 0.14 %"},
+      // Without photon removal the cut does not shift the total.
+      {91.187, 0.5867, 27.94, 0.01, 3101, "", ""},
+  };
+  for (const domain_case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.energy) + " " + std::to_string(c.trmin));
+    inputs in = direct_inputs(c.energy, c.trmin, c.trmax, c.epscm);
+    in.npar[0] = c.key_opt;
+    const quorix::quorx4_validity v = quorix::quorx4_validity_of(in.xpar, in.npar);
+    EXPECT_EQ(v.refusal, c.refusal);
+    EXPECT_EQ(v.warning, c.warning);
+  }
+  start_store_and_units(16);
+  inputs in = direct_inputs(91.187, 0.5867, 27.94, 0.01);
+  const std::string out = capture_stdout([&] {
+    initialize(in);
+    initialize(in);
+  });
+  const std::string warning =
+      " +++++QUORX4: WARNING, results not reliable: infrared cut 0.01 with photon removal, above "
+      "0.005: the total shifts by about 0.14 %\n";
+  EXPECT_EQ(out.find(warning), 0u) << out;
+  EXPECT_EQ(out.find(warning, 1), std::string::npos) << out;
 }
 
 }  // namespace

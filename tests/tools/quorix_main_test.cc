@@ -364,6 +364,55 @@ TEST(QuorixProgram, BatchLogKeepsEveryLine) {
   EXPECT_EQ(log.substr(log.size() - 10), "job: done\n") << log;
 }
 
+// Settings outside the range where the generator's results are right are
+// refused with their reason; settings where they may be off by more than
+// 0.1 % run with a warning; an unweighted run that loses more than 1e-3 of
+// its cross-section above the maximum weight says so.
+TEST(QuorixProgram, ValidityDomainOfTheSettings) {
+  const std::string needed = ", where the results are wrong (needed: ENERGY <= 1e6 GeV and "
+                             "THETAMIN * ENERGY >= 0.046 GeV)";
+  const error_case refused[] = {
+      {{"ENERGY=10\nTHETAMIN=0.001\nTHETAMAX=0.0024\nIRCUT=0.001\n"},
+       "quorix: t.cmd: ENERGY=10 THETAMIN=0.001 THETAMAX=0.0024 IRCUT=0.001: smallest transfer "
+       "46.9 electron masses squared, below 1000" + needed},
+      {{"ENERGY=2e6\nTHETAMIN=0.024\nTHETAMAX=0.058\nIRCUT=0.001\n"},
+       "quorix: t.cmd: ENERGY=2e+06 THETAMIN=0.024 THETAMAX=0.058 IRCUT=0.001: CMS energy 2e+06 "
+       "GeV, above the 1e+06 GeV checked" + needed},
+      {{"ENERGY=10\nTHETAMIN=1\nTHETAMAX=1.6\nIRCUT=0.001\n"},
+       "quorix: t.cmd: ENERGY=10 THETAMIN=1 THETAMAX=1.6 IRCUT=0.001: 2 THETAMAX reaches pi, the "
+       "generated range would wrap past it"},
+  };
+  for (const error_case& c : refused) {
+    SCOPED_TRACE(c.message);
+    write_text("t.cmd", c.args[0]);
+    const program_result r = run_program({"--cmd", "t.cmd", "--events", "10"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.message + "\n");
+    EXPECT_EQ(r.out.find("QUORIX result"), std::string::npos);
+  }
+
+  write_text("t.cmd", "ENERGY=91.187\nTHETAMIN=0.024\nTHETAMAX=0.058\nIRCUT=0.01\n");
+  program_result r = run_program({"--cmd", "t.cmd", "--events", "1000", "--weighted"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "quorix: warning: t.cmd: results may be off by more than 0.1 %: infrared cut 0.01 with "
+            "photon removal, above 0.005: the total shifts by about 0.14 %\n");
+  EXPECT_NE(read_file("fort.16").find(" +++++QUORX4: WARNING, results not reliable: infrared cut"),
+            std::string::npos);
+
+  // Near the Z with angles up to 0.96 rad a few weights pass the maximum:
+  // about 2.3e-3 of the cross-section.
+  write_text("t.cmd", "ENERGY=91.187\nTHETAMIN=0.2\nTHETAMAX=0.48\nIRCUT=0.001\n");
+  r = run_program({"--cmd", "t.cmd", "--events", "20000", "--seed", "1"});
+  EXPECT_EQ(r.status, 0);
+  const std::string warning = "quorix: warning: 0.00242 of the cross-section lies above the "
+                              "maximum weight, which unweighted events lose; use --weighted for "
+                              "these settings\n";
+  ASSERT_GE(r.err.size(), warning.size());
+  EXPECT_EQ(r.err.substr(r.err.size() - warning.size()), warning);
+  EXPECT_NE(r.out.find("\n   above max weight  0.00242 of the cross-section\n"), std::string::npos);
+}
+
 TEST(QuorixProgram, HelpPrintsUsage) {
   const program_result r = run_program({"--events", "5", "--help"});
   EXPECT_EQ(r.status, 0);
