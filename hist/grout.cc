@@ -143,7 +143,7 @@ bool parse_word(const char* field, double& value) {
 // id lying inside the file's words.
 int32_t file_histogram_words(int32_t s, int32_t id, int32_t length) {
   if (s < 0 || s > length - 25) return 0;
-  if (file_word(s, 1) != marker || decode_word(file_word(s, 2)) != id) return 0;
+  if (file_word(s, 1) != marker || file_word(s, 2) != code_word(id)) return 0;
   const double room = length - 25 - s;
   const double nchx = file_word(s, 8);
   const int32_t type = decode_word(file_word(s, 4));
@@ -214,7 +214,7 @@ void read_store_file(const read_messages& text, bool appending) {
     if (file.id[k - 1] == 0) continue;
     if (file.nent[k - 1] < 0) bad_file(text, index_line(k), " negative fill count");
     if (file_histogram_words(file.start[k - 1], file.id[k - 1], file.length) == 0)
-      bad_file(text, index_line(k), " slot does not point at a histogram of its id and size");
+      bad_file(text, index_line(k), " not a histogram of its id and size");
   }
 }
 
