@@ -121,7 +121,8 @@ QX_API void ginbo2(const int32_t* id, int32_t* nchx, double* xl, double* xu, int
 }
 QX_ALIAS(ginbo2, ginbo2_)
 QX_API void gunpak(const int32_t* id, double* array, const char* choice) {
-  quorix::gunpak(*id, array, quorix::text_argument(choice, option_width));
+  // "ERROR" is not "ERRO": the text is compared whole, up to its NUL.
+  quorix::gunpak(*id, array, quorix::text_argument(choice, title_width));
 }
 QX_API void gunpak_(const int32_t* id, double* array, const char* choice, size_t choice_length) {
   // The whole blank-padded text takes part in the comparison with "ERRO".

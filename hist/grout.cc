@@ -6,7 +6,6 @@
 // several runs.  A file comes from outside: it is read whole and checked
 // before the store changes, and any fault stops with the file line.
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -133,7 +132,6 @@ bool parse_word(const char* field, double& value) {
     text[n++] = field[i];
   }
   text[n] = '\0';
-  errno = 0;
   value = std::strtod(text, nullptr);
   return true;
 }

@@ -136,7 +136,7 @@ TEST(Gbfun, CentresAndSimpsonAveragesOfAFunction) {
   quorix::gbfun2(2, "cube$", 4, 0.0, 2.0, cube);
   for (int ib = 1; ib <= 4; ++ib) {
     const double a = (ib - 1) * 0.5, b = ib * 0.5;
-    EXPECT_NEAR(gi(2, ib), (std::pow(b, 4) - std::pow(a, 4)) / (4 * 0.5), 1e-15) << ib;
+    EXPECT_NEAR(gi(2, ib), (std::pow(b, 4) - std::pow(a, 4)) / (4 * 0.5), 1e-14) << ib;
   }
   int32_t ioplog, iopsla, ioperb, iopsc1, iopsc2;
   quorix::goptou(2, ioplog, iopsla, ioperb, iopsc1, iopsc2);

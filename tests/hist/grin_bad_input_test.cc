@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -225,13 +224,39 @@ std::string corrupt(const std::vector<std::string>& base, std::mt19937& random) 
   return join(lines);
 }
 
-// Output of a reader that stopped: warnings and skipped histograms, then the
-// bad-file line or a fatal box of the store.
-const std::regex stopped_output(
-    R"(((  \+\+\+\+\+ warning \(grin2?\): histos produced by older version +-?\d+|  Grin2: (unmached histo|non-equal binning) ID= +-?\d+  Skipped)\n)*)"
-    R"(( \+\+\+\+\+ grin2?: bad store file, line= +\d+ [a-z0-9 ]+\n|\+{54}\n\+ \+\+\+\+ grin: to (litle space, lenmax=|many histos, idmx=) .*\n\+{54}\n))");
-const std::regex taken_output(
-    R"(((  \+\+\+\+\+ warning \(grin2?\): histos produced by older version +-?\d+|  Grin2: (unmached histo|non-equal binning) ID= +-?\d+  Skipped)\n)*)");
+// Lines a reader may print and go on: the format warning and the histograms
+// that a merge skips.
+bool is_notice(const std::string& line) {
+  auto starts = [&](const char* text) { return line.rfind(text, 0) == 0; };
+  auto ends = [&](const std::string& text) {
+    return line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0;
+  };
+  return starts("  +++++ warning (grin): histos produced by older version ") ||
+         starts("  +++++ warning (grin2): histos produced by older version ") ||
+         ((starts("  Grin2: unmached histo ID= ") || starts("  Grin2: non-equal binning ID= ")) &&
+          ends("  Skipped"));
+}
+
+// The output of a reader: notices, then (when it stopped) the bad-file line
+// or a fatal box of the store.
+bool expected_output(const std::string& output, bool stopped) {
+  std::vector<std::string> lines;
+  std::istringstream in(output);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  if (!output.empty() && output.back() != '\n') return false;
+  size_t notices = 0;
+  while (notices < lines.size() && is_notice(lines[notices])) ++notices;
+  const size_t rest = lines.size() - notices;
+  if (!stopped) return rest == 0;
+  auto starts = [&](size_t i, const char* text) { return lines[i].rfind(text, 0) == 0; };
+  if (rest == 1)
+    return starts(notices, " +++++ grin: bad store file, line= ") ||
+           starts(notices, " +++++ grin2: bad store file, line= ");
+  const std::string plus(54, '+');
+  return rest == 3 && lines[notices] == plus && lines[notices + 2] == plus &&
+         (starts(notices + 1, "+ ++++ grin: to litle space, lenmax=") ||
+          starts(notices + 1, "+ ++++ grin: to many histos, idmx="));
+}
 
 void throw_variants(bool merging, unsigned seed, int variants) {
   const auto base = reference_lines();
@@ -242,8 +267,7 @@ void throw_variants(bool merging, unsigned seed, int variants) {
     write_file(text);
     auto result = read_in_child(merging);
     const bool stopped = result.exited && result.exit_status == 0;
-    const bool ok = (stopped && std::regex_match(result.output, stopped_output)) ||
-                    (result.returned && std::regex_match(result.output, taken_output));
+    const bool ok = (stopped || result.returned) && expected_output(result.output, stopped);
     stops += stopped;
     if (!ok) {
       ++failures;
@@ -258,7 +282,24 @@ void throw_variants(bool merging, unsigned seed, int variants) {
   EXPECT_LT(stops, variants);
 }
 
-TEST(BadStoreFile, CorruptedVariantsAppended) { throw_variants(false, 20261221, 5000); }
-TEST(BadStoreFile, CorruptedVariantsMerged) { throw_variants(true, 1221, 5000); }
+// 10 000 variants in ten shards of 1000, five for each reader, so that each
+// shard stays well inside the test time limit of the sanitizer build.
+class CorruptedVariants : public ::testing::TestWithParam<int> {};
+
+constexpr int shards_per_reader = 5;
+constexpr int variants_per_shard = 1000;
+
+TEST_P(CorruptedVariants, StopOrReadCleanly) {
+  const int shard = GetParam();
+  throw_variants(shard >= shards_per_reader, 20261221u + static_cast<unsigned>(shard),
+                 variants_per_shard);
+}
+
+INSTANTIATE_TEST_SUITE_P(BadStoreFile, CorruptedVariants,
+                         ::testing::Range(0, 2 * shards_per_reader),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(info.param < shards_per_reader ? "grin" : "grin2") +
+                                  "_shard" + std::to_string(info.param % shards_per_reader);
+                         });
 
 }  // namespace
