@@ -282,12 +282,12 @@ void throw_variants(bool merging, unsigned seed, int variants) {
   EXPECT_LT(stops, variants);
 }
 
-// 10 000 variants in ten shards of 1000, five for each reader, so that each
+// 10 000 variants in twenty shards of 500, ten for each reader, so that each
 // shard stays well inside the test time limit of the sanitizer build.
 class CorruptedVariants : public ::testing::TestWithParam<int> {};
 
-constexpr int shards_per_reader = 5;
-constexpr int variants_per_shard = 1000;
+constexpr int shards_per_reader = 10;
+constexpr int variants_per_shard = 500;
 
 TEST_P(CorruptedVariants, StopOrReadCleanly) {
   const int shard = GetParam();
