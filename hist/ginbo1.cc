@@ -29,7 +29,8 @@ int32_t stored_bins(int32_t s, int32_t id, const char* damaged) {
 // Sets the display limit in word h and switches its option on, for one id or
 // (id 0) for every histogram in the store.
 void fix_limit(int32_t id, int32_t h, std::string_view option, double value) {
-  const char* damaged = h == 5 ? " gminim: damaged histogram, id=" : " gmaxim: damaged histogram, id=";
+  const char* damaged =
+      h == 5 ? " gminim: damaged histogram, id=" : " gmaxim: damaged histogram, id=";
   if (id == 0) {
     for (int32_t k = 1; k <= hist_slots && slot_id(k) != 0; ++k) {
       const int32_t s = checked_start(k, slot_id(k), damaged);
@@ -93,7 +94,8 @@ void gunpak(int32_t id, double* array, std::string_view choice) {
       io::write_list(unit, "+++gunpak: no errors, two-dim, id=", id);
       return;
     }
-    for (int32_t i = 1; i <= n; ++i) array[i - 1] = std::sqrt(std::fabs(store_word(s + 24 + n + i)));
+    for (int32_t i = 1; i <= n; ++i)
+      array[i - 1] = std::sqrt(std::fabs(store_word(s + 24 + n + i)));
     return;
   }
   for (int32_t i = 1; i <= n; ++i) array[i - 1] = store_word(s + 24 + i);

@@ -49,7 +49,8 @@ struct read_messages {
   const char* name;       // operation named in the stop messages
   const char* old_format;
 };
-constexpr read_messages grin_text{"grin", "  +++++ warning (grin): histos produced by older version"};
+constexpr read_messages grin_text{"grin",
+                                  "  +++++ warning (grin): histos produced by older version"};
 constexpr read_messages grin2_text{"grin2",
                                    "  +++++ warning (grin2): histos produced by older version"};
 

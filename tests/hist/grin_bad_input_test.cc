@@ -229,7 +229,8 @@ std::string corrupt(const std::vector<std::string>& base, std::mt19937& random) 
 bool is_notice(const std::string& line) {
   auto starts = [&](const char* text) { return line.rfind(text, 0) == 0; };
   auto ends = [&](const std::string& text) {
-    return line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0;
+    return line.size() >= text.size() &&
+           line.compare(line.size() - text.size(), text.size(), text) == 0;
   };
   return starts("  +++++ warning (grin): histos produced by older version ") ||
          starts("  +++++ warning (grin2): histos produced by older version ") ||
