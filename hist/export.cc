@@ -104,3 +104,88 @@ QX_API void gmonit(const int32_t* mode, const int32_t* id, double* wt, double* w
   quorix::gmonit(*mode, *id, *wt, *wtmax, *rn);
 }
 QX_ALIAS(gmonit, gmonit_)
+
+QX_API void ginbo1(const int32_t* id, char* title, int32_t* nchx, double* xl, double* xu) {
+  quorix::ginbo1(*id, title, *nchx, *xl, *xu);
+}
+QX_API void ginbo1_(const int32_t* id, char* title, int32_t* nchx, double* xl, double* xu,
+                    size_t title_length) {
+  char stored[title_width];
+  quorix::ginbo1(*id, stored, *nchx, *xl, *xu);
+  // A Fortran text longer than the title is blank-filled.
+  for (size_t i = 0; i < title_length; ++i) title[i] = i < title_width ? stored[i] : ' ';
+}
+QX_API void ginbo2(const int32_t* id, int32_t* nchx, double* xl, double* xu, int32_t* nchy,
+                   double* yl, double* yu) {
+  quorix::ginbo2(*id, *nchx, *xl, *xu, *nchy, *yl, *yu);
+}
+QX_ALIAS(ginbo2, ginbo2_)
+QX_API void gunpak(const int32_t* id, double* array, const char* choice) {
+  // "ERROR" is not "ERRO": the text is compared whole, up to its NUL.
+  quorix::gunpak(*id, array, quorix::text_argument(choice, title_width));
+}
+QX_API void gunpak_(const int32_t* id, double* array, const char* choice, size_t choice_length) {
+  // The whole blank-padded text takes part in the comparison with "ERRO".
+  quorix::gunpak(*id, array, std::string_view(choice, choice_length));
+}
+QX_API void gpak(const int32_t* id, const double* array) { quorix::gpak(*id, array); }
+QX_ALIAS(gpak, gpak_)
+QX_API void gpake(const int32_t* id, const double* array) { quorix::gpake(*id, array); }
+QX_ALIAS(gpake, gpake_)
+QX_API void grang1(const int32_t* id, double* yl, double* yu) { quorix::grang1(*id, *yl, *yu); }
+QX_ALIAS(grang1, grang1_)
+QX_API void gmaxim(const int32_t* id, const double* wmax) { quorix::gmaxim(*id, *wmax); }
+QX_ALIAS(gmaxim, gmaxim_)
+QX_API void gminim(const int32_t* id, const double* wmin) { quorix::gminim(*id, *wmin); }
+QX_ALIAS(gminim, gminim_)
+QX_API void gmimax(const int32_t* id, const double* wmin, const double* wmax) {
+  quorix::gmimax(*id, *wmin, *wmax);
+}
+QX_ALIAS(gmimax, gmimax_)
+
+QX_API void gopera(const int32_t* id1, const char* chr, const int32_t* id2, const int32_t* id3,
+                   const double* f1, const double* f2) {
+  quorix::gopera(*id1, chr[0], *id2, *id3, *f1, *f2);
+}
+QX_API void gopera_(const int32_t* id1, const char* chr, const int32_t* id2, const int32_t* id3,
+                    const double* f1, const double* f2, size_t chr_length) {
+  quorix::gopera(*id1, chr_length > 0 ? chr[0] : ' ', *id2, *id3, *f1, *f2);
+}
+QX_API void gbfun1(const int32_t* id, const char* title, const int32_t* nchx, const double* xmin,
+                   const double* xmax, quorix::histogram_function func) {
+  quorix::gbfun1(*id, quorix::text_argument(title, title_width, true), *nchx, *xmin, *xmax,
+                 func);
+}
+QX_API void gbfun1_(const int32_t* id, const char* title, const int32_t* nchx, const double* xmin,
+                    const double* xmax, quorix::histogram_function func, size_t title_length) {
+  quorix::gbfun1(*id, fortran_text(title, title_length, title_width, true), *nchx, *xmin, *xmax,
+                 func);
+}
+QX_API void gbfun2(const int32_t* id, const char* title, const int32_t* nchx, const double* xmin,
+                   const double* xmax, quorix::histogram_function func) {
+  quorix::gbfun2(*id, quorix::text_argument(title, title_width, true), *nchx, *xmin, *xmax,
+                 func);
+}
+QX_API void gbfun2_(const int32_t* id, const char* title, const int32_t* nchx, const double* xmin,
+                    const double* xmax, quorix::histogram_function func, size_t title_length) {
+  quorix::gbfun2(*id, fortran_text(title, title_length, title_width, true), *nchx, *xmin, *xmax,
+                 func);
+}
+QX_API void greset(const int32_t* id) { quorix::greset(*id); }
+QX_ALIAS(greset, greset_)
+QX_API void gdelet(const int32_t* id) { quorix::gdelet(*id); }
+QX_ALIAS(gdelet, gdelet_)
+
+// The file name and option texts of grfile and grend are not read.
+QX_API void grfile(const int32_t* nhruni, const char*, const char*) { quorix::grfile(*nhruni); }
+QX_API void grfile_(const int32_t* nhruni, const char*, const char*, size_t, size_t) {
+  quorix::grfile(*nhruni);
+}
+QX_API void grout() { quorix::grout(); }
+QX_ALIAS(grout, grout_)
+QX_API void grin() { quorix::grin(); }
+QX_ALIAS(grin, grin_)
+QX_API void grin2() { quorix::grin2(); }
+QX_ALIAS(grin2, grin2_)
+QX_API void grend(const char*) { quorix::grend(); }
+QX_API void grend_(const char*, size_t) { quorix::grend(); }

@@ -117,6 +117,37 @@ void gprint(int32_t id);
 void gistdo();
 void gmonit(int32_t mode, int32_t id, double& wt, double& wtmax, double& rn);
 
+// ---- enquiry, bulk access and display limits
+// title receives 80 characters.
+void ginbo1(int32_t id, char* title, int32_t& nchx, double& xl, double& xu);
+void ginbo2(int32_t id, int32_t& nchx, double& xl, double& xu, int32_t& nchy, double& yl,
+            double& yu);
+// array holds nchx values (nchx*nchy for two dimensions).
+void gunpak(int32_t id, double* array, std::string_view choice);
+void gpak(int32_t id, const double* array);
+void gpake(int32_t id, const double* array);
+void grang1(int32_t id, double& yl, double& yu);
+void gmaxim(int32_t id, double wmax);
+void gminim(int32_t id, double wmin);
+void gmimax(int32_t id, double wmin, double wmax);
+
+// ---- arithmetic, functions, reset and deletion
+void gopera(int32_t id1, char chr, int32_t id2, int32_t id3, double f1, double f2);
+using histogram_function = double (*)(const double* x);
+void gbfun1(int32_t id, std::string_view title, int32_t nchx, double xmin, double xmax,
+            histogram_function func);
+void gbfun2(int32_t id, std::string_view title, int32_t nchx, double xmin, double xmax,
+            histogram_function func);
+void greset(int32_t id);
+void gdelet(int32_t id);
+
+// ---- the store's text file on unit HRUNI
+void grfile(int32_t nhruni);
+void grout();
+void grin();
+void grin2();
+void grend();
+
 }  // namespace quorix
 
 static_assert(offsetof(quorix_gind, IOUT) == 4);

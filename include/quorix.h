@@ -536,6 +536,41 @@ void gistdo(void);
 void gmonit(const int32_t* mode, const int32_t* id, double* wt, double* wtmax,
             double* rn);
 
+/* ------------------------------ histogram operations and the store's file
+   Texts: TITLE as for gbook1; ginbo1 writes 80 characters into title, no
+   NUL; choice "ERRO" selects errors; chr is one character. */
+/*  COMMON /HRUNI/ NHRUNI    unit of the store's text file */
+typedef struct {
+  int32_t NHRUNI;
+} quorix_hruni;
+
+extern quorix_hruni HRUNI QUORIX_COMMON(hruni_);
+
+void ginbo1(const int32_t* id, char* title, int32_t* nchx, double* xl, double* xu);
+void ginbo2(const int32_t* id, int32_t* nchx, double* xl, double* xu, int32_t* nchy,
+            double* yl, double* yu);
+void gunpak(const int32_t* id, double* array, const char* choice);
+void gpak(const int32_t* id, const double* array);
+void gpake(const int32_t* id, const double* array);
+void grang1(const int32_t* id, double* yl, double* yu);
+void gmaxim(const int32_t* id, const double* wmax);
+void gminim(const int32_t* id, const double* wmin);
+void gmimax(const int32_t* id, const double* wmin, const double* wmax);
+void gopera(const int32_t* id1, const char* chr, const int32_t* id2, const int32_t* id3,
+            const double* f1, const double* f2);
+void gbfun1(const int32_t* id, const char* title, const int32_t* nchx, const double* xmin,
+            const double* xmax, quorix_function func);
+void gbfun2(const int32_t* id, const char* title, const int32_t* nchx, const double* xmin,
+            const double* xmax, quorix_function func);
+void greset(const int32_t* id);
+void gdelet(const int32_t* id);
+/* The file name and option texts are ignored; the caller connects the unit. */
+void grfile(const int32_t* nhruni, const char* name, const char* option);
+void grout(void);
+void grin(void);
+void grin2(void);
+void grend(const char* option);
+
 #ifdef __cplusplus
 }
 #endif
