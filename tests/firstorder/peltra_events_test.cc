@@ -16,39 +16,7 @@
 #include "run/run.h"
 #include "tests/firstorder/peltra_run.h"
 #include "tests/support/child.h"
-
-// Every heap allocation of the program passes through malloc (operator new
-// included); it is counted while `counting_allocations` is set.  Under
-// AddressSanitizer, which owns malloc, its allocation hook does the counting.
-namespace {
-std::atomic<bool> counting_allocations{false};
-std::atomic<long> allocations{0};
-void count_allocation() {
-  if (counting_allocations.load(std::memory_order_relaxed))
-    allocations.fetch_add(1, std::memory_order_relaxed);
-}
-}  // namespace
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*allocation)(const volatile void*,
-                                                                            size_t),
-                                                         void (*release)(const volatile void*));
-namespace {
-void allocation_hook(const volatile void*, size_t) { count_allocation(); }
-void release_hook(const volatile void*) {}
-void start_counting_allocations() {
-  __sanitizer_install_malloc_and_free_hooks(allocation_hook, release_hook);
-}
-}  // namespace
-#else
-extern "C" void* __libc_malloc(size_t size);
-extern "C" void* malloc(size_t size) {
-  count_allocation();
-  return __libc_malloc(size);
-}
-namespace {
-void start_counting_allocations() {}
-}  // namespace
-#endif
+#include "tests/support/heap_count.h"
 
 namespace {
 

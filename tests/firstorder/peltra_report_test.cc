@@ -13,43 +13,13 @@
 
 #include "tests/firstorder/peltra_run.h"
 #include "tests/support/child.h"
+#include "tests/support/layouts.h"
 
 namespace {
 
 using namespace quorix::testing;
 
 constexpr double twopi = 6.283185307179586;
-
-std::string right(const std::string& text, size_t width) {
-  return text.size() >= width ? text.substr(0, width)
-                              : std::string(width - text.size(), ' ') + text;
-}
-
-// Fw.d: no zero before the point, no sign on a value that rounds to zero.
-std::string fixed(double x, int w, int d) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", d, x);
-  std::string s = buf;
-  const bool negative = s[0] == '-';
-  if (negative) s.erase(0, 1);
-  if (s.rfind("0.", 0) == 0) s.erase(0, 1);
-  if (negative && s.find_first_not_of("0.") != std::string::npos) s = "-" + s;
-  return right(s, w);
-}
-
-// Dw.d as written here: ".ddddddE+ee", mantissa in [0.1, 1).
-std::string exponent(double x, int w, int d) {
-  if (x == 0) return right("." + std::string(d, '0') + "E+00", w);
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*E", d - 1, std::fabs(x));
-  const std::string s = buf;
-  const size_t e = s.find('E');
-  const std::string digits = s.substr(0, 1) + s.substr(2, e - 2);
-  const int power = std::stoi(s.substr(e + 1)) + 1;
-  char tail[16];
-  std::snprintf(tail, sizeof tail, "E%c%02d", power < 0 ? '-' : '+', std::abs(power));
-  return right(std::string(x < 0 ? "-" : "") + "." + digits + tail, w);
-}
 
 const std::string rule = " " + std::string(75, '*');
 std::string framed(const std::string& text) {
