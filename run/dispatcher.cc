@@ -1,6 +1,7 @@
 // The generator dispatcher: the thousands digit of KeyOpt selects one of the
 // sub-generators, which all share the (mode, XPAR, NPAR) convention; every
 // generated event is cleaned by qxclen according to its weights.
+#include "leadlog/leadlog.h"
 #include "multiphoton/multiphoton.h"
 #include "run/run.h"
 
@@ -10,10 +11,11 @@ namespace {
 constexpr int32_t input_unit = 15;   // NIN
 constexpr int32_t report_unit = 16;  // NOUT
 
-// Selectors of keygen.  The generators behind 1, 2, 4 and 5 (first-order,
-// leading-log, the two simple leading-log ones) are not in the library:
-// their selectors do nothing, like any digit without a generator.
+// Selectors of keygen.  The generators behind 1, 4 and 5 (first-order, the
+// two simple leading-log ones) are not in the library: their selectors do
+// nothing, like any digit without a generator.
 constexpr int32_t multiphoton_without_events = 0;
+constexpr int32_t leading_log = 2;
 constexpr int32_t multiphoton = 3;
 
 int32_t keygen = 0;
@@ -26,6 +28,9 @@ void run_generator(int32_t mode, double* xpar, int32_t* npar) {
         quorx4(mode, xpar, npar);
       else
         dumgen();
+      break;
+    case leading_log:
+      dornav(mode, xpar, npar);
       break;
     case multiphoton:
       quorx4(mode, xpar, npar);
