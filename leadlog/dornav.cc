@@ -85,32 +85,29 @@ void check_inputs(const double* xpar, const int32_t* npar) {
   const double cmsene = xpar[0], tminl = xpar[1], xk0 = xpar[3], xkmax = xpar[4];
   const double tmaxl = xpar[2] >= 180 ? largest_angle : xpar[2];
   if (!(cmsene > 0) || !std::isfinite(cmsene))
-    refuse_input("+++++DORNAV: CMS energy must be above 0 GeV, CMSENE=", cmsene);
+    refuse_input("+++++DORNAV: CMSENE must be above 0 GeV, CMSENE=", cmsene);
   // XIA = 0 divides the crude cross-section and the density by zero.
   if (!(tminl > 0 && tminl < 180))
-    refuse_input("+++++DORNAV: angle TMINL must lie in (0, 180) degrees, TMINL=", tminl);
+    refuse_input("+++++DORNAV: TMINL must lie in (0, 180) degrees, TMINL=", tminl);
   // An empty or reversed range leaves the density zero everywhere.
   if (!(tmaxl > tminl))
-    refuse_input("+++++DORNAV: angle TMAXL must be above TMINL, TMAXL=", xpar[2]);
+    refuse_input("+++++DORNAV: TMAXL must be above TMINL, TMAXL=", xpar[2]);
   // The soft cut enters as ln(XK0) and 1/XK0**ETA.
   if (!(xk0 > 0) || !std::isfinite(xk0))
-    refuse_input("+++++DORNAV: soft cut XK0 must be above 0, XK0=", xk0);
+    refuse_input("+++++DORNAV: XK0 must be above 0, XK0=", xk0);
   // XKMAX <= 0 leaves initial photons no room (1 - ZMIN <= 0).
   if (!(xkmax > 0))
-    refuse_input("+++++DORNAV: photon fraction XKMAX must be above 0, XKMAX=", xkmax);
+    refuse_input("+++++DORNAV: XKMAX must be above 0, XKMAX=", xkmax);
   // The final-state models divide by the crude density of photons that
   // only KEYFIN = 1 draws.
   const int32_t keyfin = option_digit(npar[1], 100);
   if (keyfin != 0 && keyfin != 1)
-    refuse_input("+++++DORNAV: KEYFIN (hundreds digit of KEYRAD) must be 0 or 1, KEYRAD=",
-                 npar[1]);
+    refuse_input("+++++DORNAV: KEYFIN must be 0 or 1, KEYRAD=", npar[1]);
   // The crude spectrum's exponent ETA must be positive (powers 1/ETA).
   const double xia = (1 - std::cos(tminl * pi / 180)) / 2;
   const double ratio = cmsene / electron_mass;
   if (option_digit(npar[1], 10) != 1 && !(ratio * ratio * xia > 1))
-    refuse_input(
-        "+++++DORNAV: CMSENE and TMINL give no large logarithm, (CMSENE/m)**2 XIA=",
-        ratio * ratio * xia);
+    refuse_input("+++++DORNAV: ETA would not be above 0, (CMSENE/m)**2 XIA=", ratio * ratio * xia);
 }
 
 void input_table(const io::boxed_table& table, int32_t keyrnd) {
