@@ -18,12 +18,12 @@ namespace {
 
 constexpr double fourpi_alpha2 = 0.0006691758570173132;  // 4 pi alpha**2
 constexpr double alpha_over_pi = 0.002322818772228026;
-constexpr double gev2_to_nb = 389385;                    // GeV**-2 -> nb
-constexpr double electron_mass = 0.000511;               // GeV
+constexpr double gev2_to_nb = 389385;       // GeV**-2 -> nb
+constexpr double electron_mass = 0.000511;  // GeV
 constexpr double pi = 3.141592653589793;
-constexpr double z_mass = 91.187;                        // AMAZ (GeV)
-constexpr double z_width = 2.49;                         // GAMMZ (GeV)
-constexpr double weak_mixing = 0.2319;                   // SINW2
+constexpr double z_mass = 91.187;       // AMAZ (GeV)
+constexpr double z_width = 2.49;        // GAMMZ (GeV)
+constexpr double weak_mixing = 0.2319;  // SINW2
 // Largest maximum angle (degrees): at 180 the range in xi would end at 1.
 constexpr double largest_angle = 179.9999999;
 // Test mode's exponent of the crude photon spectrum.
@@ -35,7 +35,7 @@ constexpr double lowest_transfer = 0.0000261121;
 // Below this number raised to ETA a sampler coordinate gives no photon.
 constexpr double no_photon = 1e-5;
 
-constexpr int32_t weight_monitors = 100;   // IDA
+constexpr int32_t weight_monitors = 100;      // IDA
 constexpr int32_t cross_section_monitor = 2;  // IDGEN
 constexpr int64_t largest_32_bit_count = 2147483647;
 
@@ -90,14 +90,12 @@ void check_inputs(const double* xpar, const int32_t* npar) {
   if (!(tminl > 0 && tminl < 180))
     refuse_input("+++++DORNAV: TMINL must lie in (0, 180) degrees, TMINL=", tminl);
   // An empty or reversed range leaves the density zero everywhere.
-  if (!(tmaxl > tminl))
-    refuse_input("+++++DORNAV: TMAXL must be above TMINL, TMAXL=", xpar[2]);
+  if (!(tmaxl > tminl)) refuse_input("+++++DORNAV: TMAXL must be above TMINL, TMAXL=", xpar[2]);
   // The soft cut enters as ln(XK0) and 1/XK0**ETA.
   if (!(xk0 > 0) || !std::isfinite(xk0))
     refuse_input("+++++DORNAV: XK0 must be above 0, XK0=", xk0);
   // XKMAX <= 0 leaves initial photons no room (1 - ZMIN <= 0).
-  if (!(xkmax > 0))
-    refuse_input("+++++DORNAV: XKMAX must be above 0, XKMAX=", xkmax);
+  if (!(xkmax > 0)) refuse_input("+++++DORNAV: XKMAX must be above 0, XKMAX=", xkmax);
   // The final-state models divide by the crude density of photons that
   // only KEYFIN = 1 draws.
   const int32_t keyfin = option_digit(npar[1], 100);
@@ -379,12 +377,13 @@ void final_report(int32_t mode, double* xpar, int32_t* npar) {
   table.fixed_row(xcru, "crude xsec (vesko2)", "XCRU  ", "A3");
   table.fixed_row(born, "Born xsection      ", "BORN  ", "A4");
 
-  static constexpr const char* headings[6] = {
-      "", "        ---  O(alf0)exp ---      ", "        ---  O(alf1)exp ---      ",
-      "        ---  O(alf2)exp ---      ", "        ---  O(alf3)exp ---      ",
-      "        ---  O(alf3)exp ---      "};
-  static constexpr const char* labels[6] = {"", "XS01  ", "XS02  ", "XS03  ", "XS04  ",
-                                            "XS05  "};
+  static constexpr const char* headings[6] = {"",
+                                              "        ---  O(alf0)exp ---      ",
+                                              "        ---  O(alf1)exp ---      ",
+                                              "        ---  O(alf2)exp ---      ",
+                                              "        ---  O(alf3)exp ---      ",
+                                              "        ---  O(alf3)exp ---      "};
+  static constexpr const char* labels[6] = {"", "XS01  ", "XS02  ", "XS03  ", "XS04  ", "XS05  "};
   static constexpr const char* codes[6] = {"", "A5", "A6", "A7", "A8", "A9"};
   static constexpr const char* ratios[6] = {"",
                                             "O(alf0)/Born-1     ",
@@ -392,10 +391,13 @@ void final_report(int32_t mode, double* xpar, int32_t* npar) {
                                             "O(alf2)/Born-1     ",
                                             "O(alf3)/Born-1     ",
                                             "O(alf3+prs)/Born-1 "};
-  static constexpr const char* steps[6] = {"", "", "O(alf1-alf0)/Born  ", "O(alf2-alf1)/Born  ",
-                                           "O(alf3-alf2)/Born  ", "pairs/Born         "};
-  static constexpr const char* step_labels[6] = {"", "", "RXS12 ", "RXS13 ", "RXS14 ",
-                                                 "RXS15 "};
+  static constexpr const char* steps[6] = {"",
+                                           "",
+                                           "O(alf1-alf0)/Born  ",
+                                           "O(alf2-alf1)/Born  ",
+                                           "O(alf3-alf2)/Born  ",
+                                           "pairs/Born         "};
+  static constexpr const char* step_labels[6] = {"", "", "RXS12 ", "RXS13 ", "RXS14 ", "RXS15 "};
   for (int i = 1; i <= 5; ++i) {
     table.text(headings[i]);
     if (i == 5) table.text("        ---  plus pairs ---      ");

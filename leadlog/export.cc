@@ -1,8 +1,9 @@
 // Exported C symbols and Fortran aliases of the leading-log generator, and
 // its three records.
+#include "records/export.h"
+
 #include "leadlog/leadlog.h"
 #include "quorix.h"
-#include "records/export.h"
 
 QX_RECORD(quorix_parblo, PARBLO, parblo_)
 QX_RECORD(quorix_parfun, PARFUN, parfun_)
@@ -60,24 +61,16 @@ QX_ALIAS(mdline, mdline_)
 QX_API void mdlinu() { quorix::mdlinu(); }
 QX_ALIAS(mdlinu, mdlinu_)
 
-QX_API void mdlife(const double* wtfin3, const double* wtfin4) {
-  quorix::mdlife(*wtfin3, *wtfin4);
-}
+QX_API void mdlife(const double* wtfin3, const double* wtfin4) { quorix::mdlife(*wtfin3, *wtfin4); }
 QX_ALIAS(mdlife, mdlife_)
 
-QX_API void mdlifu(const double* wtfin3, const double* wtfin4) {
-  quorix::mdlifu(*wtfin3, *wtfin4);
-}
+QX_API void mdlifu(const double* wtfin3, const double* wtfin4) { quorix::mdlifu(*wtfin3, *wtfin4); }
 QX_ALIAS(mdlifu, mdlifu_)
 
-QX_API void mdlbhe(const double* wtfin3, const double* wtfin4) {
-  quorix::mdlbhe(*wtfin3, *wtfin4);
-}
+QX_API void mdlbhe(const double* wtfin3, const double* wtfin4) { quorix::mdlbhe(*wtfin3, *wtfin4); }
 QX_ALIAS(mdlbhe, mdlbhe_)
 
-QX_API void mdlbhu(const double* wtfin3, const double* wtfin4) {
-  quorix::mdlbhu(*wtfin3, *wtfin4);
-}
+QX_API void mdlbhu(const double* wtfin3, const double* wtfin4) { quorix::mdlbhu(*wtfin3, *wtfin4); }
 QX_ALIAS(mdlbhu, mdlbhu_)
 
 QX_API double rri1(const double* g, const double* v) { return quorix::rri1(*g, *v); }

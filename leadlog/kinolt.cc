@@ -52,9 +52,7 @@ double funski(double x, double y) {
 
 double bornxf(double xi) { return ((1 - xi) * (1 - xi) + 1) / (2 * xi * xi); }
 
-double fobor(double xia, double xib) {
-  return gausjd(born_integrand, xia, xib, born_precision);
-}
+double fobor(double xia, double xib) { return gausjd(born_integrand, xia, xib, born_precision); }
 
 double bornb(double cmsene, double thmin, double thmax) {
   const double a = (1 - std::cos(thmin)) / 2;

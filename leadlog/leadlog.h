@@ -25,14 +25,14 @@ void dornav(int32_t mode, double* xpar, int32_t* npar);
 
 // Persistent quantities of the driver that tests and benchmarks read.
 struct dornav_quantities {
-  double tmaxl;   // maximum angle after the 180-degree replacement (deg)
+  double tmaxl;  // maximum angle after the 180-degree replacement (deg)
   double xkmax;
-  double dsig0;   // 4 pi alpha**2/s (nb)
-  double bornc;   // crude Born cross-section (nb)
-  double born;    // exact Born cross-section (nb)
-  double sigtz;   // crude cross-section of the grid (nb)
-  double xicom;   // the sampled xi of the last event
-  double wtxi;    // its weight
+  double dsig0;  // 4 pi alpha**2/s (nb)
+  double bornc;  // crude Born cross-section (nb)
+  double born;   // exact Born cross-section (nb)
+  double sigtz;  // crude cross-section of the grid (nb)
+  double xicom;  // the sampled xi of the last event
+  double wtxi;   // its weight
   int32_t keyopt, keywgt, keyfin, keyblo, keytes;
   int64_t nevgen;
 };

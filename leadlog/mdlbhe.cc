@@ -32,7 +32,10 @@ struct event_variables {
   double xru[4];  // crude factor of a photon counted as soft
   double cru[4];  // crude factor of a photon counted as hard
   double d0;
-  bool hard[4];   // the photon's fraction is above hard_fraction
+  bool hard[4];  // the photon's fraction is above hard_fraction
+  // For hard photons: ln(1 - f), Li2(f) and Li2(-f/(1 - f)) of the fraction
+  // f, which both models' factors share.
+  double log1m[4], li2[4], li2_ratio[4];
 };
 
 // The records' fields the variables are made of.
@@ -71,9 +74,13 @@ void compute_event_variables(event_variables& e) {
   const double exponent = 1 - e.beta / eta;
   for (int i = 0; i < 4; ++i) {
     e.hard[i] = fractions[i] > hard_fraction;
+    const double f = fractions[i];
+    e.log1m[i] = e.hard[i] ? std::log(1 - f) : 0.0;
+    e.li2[i] = e.hard[i] ? dilogy(f) : 0.0;
+    e.li2_ratio[i] = e.hard[i] ? dilogy(-f / (1 - f)) : 0.0;
     const double base = eta * chi(xx[i]);
-    e.xru[i] = i < 2 ? base * xmax_power * std::pow(r[i], exponent)
-                     : base * std::pow(r[i], exponent);
+    e.xru[i] =
+        i < 2 ? base * xmax_power * std::pow(r[i], exponent) : base * std::pow(r[i], exponent);
     e.cru[i] = e.hard[i] ? base * std::pow(xx[i], eta - 1) : 0.0;
   }
   e.d0 = e.xru[0] * e.xru[1] * e.xru[2] * e.xru[3];
@@ -115,43 +122,50 @@ double rri1(double g, double v) {
 }
 double rrf1(double g, double v) { return rri1(g, v); }
 
+namespace {
+
+// The factors of second order with l = ln(1 - v) and the dilogarithm given.
+double initial_second_order(double g, double v, double l, double li2, bool unexponentiated) {
+  const double g3 = g * g * g, g2 = g * g;
+  const double hard = unexponentiated ? g3 * v / 32 : g3 * 3 * v / 32;
+  const double soft = unexponentiated ? -g2 / 4 : g2 * (v / 8 - 1.0 / 2);
+  return g3 * l * l * (1.0 / 32 - v / 64 - 1 / (32 * v)) + g3 * l * (v / 32 - 1.0 / 32) +
+         g3 * li2 * (1.0 / 16 - v / 32) - hard + g2 * l * (1.0 / 8 - v / 16 - 1 / (8 * v)) + soft +
+         g * (v / 4 - 1.0 / 2);
+}
+
+double final_second_order(double g, double v, double l, double li2, bool unexponentiated) {
+  const double g3 = g * g * g, g2 = g * g;
+  const double soft = unexponentiated ? -g2 / 4 : g2 * (v / 8 - 1.0 / 2);
+  const double sum = g3 * l * l * (v / 64 - 1.0 / 32 + 1 / (32 * v)) +
+                     g3 * l * (1.0 / 32 - v / 32) + g3 * li2 * (v / 32 - 1.0 / 16);
+  return (unexponentiated ? sum + g3 * v / 32 : sum - g3 * v / 32) +
+         g2 * l * (v / 16 - 1.0 / 8 + 1 / (8 * v)) + soft + g * (v / 4 - 1.0 / 2);
+}
+
+// b2ii with l = ln(1 - v) and li2_ratio = Li2(-v/(1 - v)) given.
+double second_order_single(double g, double v, double l, double li2_ratio) {
+  return (g * g / 8) *
+         ((g / 2) * ((v / 4 - 1.0 / 4) * l + li2_ratio * (v / 4 - 1.0 / 2) - 3 * v / 4) +
+          l * (1.0 / 2 - v / 4) + v / 2);
+}
+
+}  // namespace
+
 double rri2(double g, double v) {
-  const double l = std::log(1 - v);
-  const double g3 = g * g * g, g2 = g * g;
-  return g3 * l * l * (1.0 / 32 - v / 64 - 1 / (32 * v)) + g3 * l * (v / 32 - 1.0 / 32) +
-         g3 * dilogy(v) * (1.0 / 16 - v / 32) - g3 * 3 * v / 32 +
-         g2 * l * (1.0 / 8 - v / 16 - 1 / (8 * v)) + g2 * (v / 8 - 1.0 / 2) + g * (v / 4 - 1.0 / 2);
+  return initial_second_order(g, v, std::log(1 - v), dilogy(v), false);
 }
-
 double rrf2(double g, double v) {
-  const double l = std::log(1 - v);
-  const double g3 = g * g * g, g2 = g * g;
-  return g3 * l * l * (v / 64 - 1.0 / 32 + 1 / (32 * v)) + g3 * l * (1.0 / 32 - v / 32) +
-         g3 * dilogy(v) * (v / 32 - 1.0 / 16) - g3 * v / 32 +
-         g2 * l * (v / 16 - 1.0 / 8 + 1 / (8 * v)) + g2 * (v / 8 - 1.0 / 2) + g * (v / 4 - 1.0 / 2);
+  return final_second_order(g, v, std::log(1 - v), dilogy(v), false);
 }
-
 double rri2u(double g, double v) {
-  const double l = std::log(1 - v);
-  const double g3 = g * g * g, g2 = g * g;
-  return g3 * l * l * (1.0 / 32 - v / 64 - 1 / (32 * v)) + g3 * l * (v / 32 - 1.0 / 32) +
-         g3 * dilogy(v) * (1.0 / 16 - v / 32) - g3 * v / 32 +
-         g2 * l * (1.0 / 8 - v / 16 - 1 / (8 * v)) - g2 / 4 + g * (v / 4 - 1.0 / 2);
+  return initial_second_order(g, v, std::log(1 - v), dilogy(v), true);
 }
-
 double rrf2u(double g, double v) {
-  const double l = std::log(1 - v);
-  const double g3 = g * g * g, g2 = g * g;
-  return g3 * l * l * (v / 64 - 1.0 / 32 + 1 / (32 * v)) + g3 * l * (1.0 / 32 - v / 32) +
-         g3 * dilogy(v) * (v / 32 - 1.0 / 16) + g3 * v / 32 +
-         g2 * l * (v / 16 - 1.0 / 8 + 1 / (8 * v)) - g2 / 4 + g * (v / 4 - 1.0 / 2);
+  return final_second_order(g, v, std::log(1 - v), dilogy(v), true);
 }
-
 double b2ii(double g, double v) {
-  const double l = std::log(1 - v);
-  return (g * g / 8) * ((g / 2) * ((v / 4 - 1.0 / 4) * l +
-                                   dilogy(-v / (1 - v)) * (v / 4 - 1.0 / 2) - 3 * v / 4) +
-                        l * (1.0 / 2 - v / 4) + v / 2);
+  return second_order_single(g, v, std::log(1 - v), dilogy(-v / (1 - v)));
 }
 
 double wif(double v, double w) {
@@ -183,12 +197,22 @@ void mdlbhe(double wtfin3, double wtfin4) {
   const double bt00 = b4 * f4yy * z3b * z4b / e.d0;
   const double bt01 = (gam + 1) * bt00;
   const double bt02 = (gam + 1 + gam * gam / 2) * bt00;
-  const double bt11ui = h1 ? b3 * f4yy * vib * rri2(gam, e.vi) * z3 * z4b / denominator(e, 1) : 0;
-  const double bt11uf =
-      h3 ? b3 * f4yy * z3b * vfb * rrf2(gam, e.vf) * z4b / denominator(e, 4) : 0;
-  const double bt11li = h2 ? b3 * f4yy * z3b * uib * rri2(gam, e.ui) * z4 / denominator(e, 2) : 0;
-  const double bt11lf =
-      h4 ? b3 * f4yy * z3b * z4b * ufb * rrf2(gam, e.uf) / denominator(e, 8) : 0;
+  const double bt11ui = h1 ? b3 * f4yy * vib *
+                                 initial_second_order(gam, e.vi, e.log1m[0], e.li2[0], false) * z3 *
+                                 z4b / denominator(e, 1)
+                           : 0;
+  const double bt11uf = h3 ? b3 * f4yy * z3b * vfb *
+                                 final_second_order(gam, e.vf, e.log1m[2], e.li2[2], false) * z4b /
+                                 denominator(e, 4)
+                           : 0;
+  const double bt11li = h2 ? b3 * f4yy * z3b * uib *
+                                 initial_second_order(gam, e.ui, e.log1m[1], e.li2[1], false) * z4 /
+                                 denominator(e, 2)
+                           : 0;
+  const double bt11lf = h4 ? b3 * f4yy * z3b * z4b * ufb *
+                                 final_second_order(gam, e.uf, e.log1m[3], e.li2[3], false) /
+                                 denominator(e, 8)
+                           : 0;
   const double bt2ulii =
       h1 && h2 ? b2 * f4yy * vib * ri1v * z3 * uib * ri1u * z4 / denominator(e, 1 | 2) : 0;
   const double bt2ulff =
@@ -200,15 +224,25 @@ void mdlbhe(double wtfin3, double wtfin4) {
   const double bt2uuif = h1 && h3 ? b2 * f4yy * vib * z3 * vfb * z4b *
                                         pair_factor(gam, e.vi, e.vf) / denominator(e, 1 | 4)
                                   : 0;
-  const double bt2uuii = h1 ? b3 * f4yy * vib * b2ii(gam, e.vi) * z3 * z4b / denominator(e, 1) : 0;
-  const double bt2uuff =
-      h3 ? b3 * f4yy * z3b * vfb * b2ii(gam, e.vf) * z4b / denominator(e, 4) : 0;
+  const double bt2uuii = h1 ? b3 * f4yy * vib *
+                                  second_order_single(gam, e.vi, e.log1m[0], e.li2_ratio[0]) * z3 *
+                                  z4b / denominator(e, 1)
+                            : 0;
+  const double bt2uuff = h3 ? b3 * f4yy * z3b * vfb *
+                                  second_order_single(gam, e.vf, e.log1m[2], e.li2_ratio[2]) * z4b /
+                                  denominator(e, 4)
+                            : 0;
   const double bt2llif = h2 && h4 ? b2 * f4yy * z3b * uib * z4 * ufb *
                                         pair_factor(gam, e.ui, e.uf) / denominator(e, 2 | 8)
                                   : 0;
-  const double bt2llii = h2 ? b3 * f4yy * z3b * uib * b2ii(gam, e.ui) * z4 / denominator(e, 2) : 0;
-  const double bt2llff =
-      h4 ? b3 * f4yy * z3b * z4b * ufb * b2ii(gam, e.uf) / denominator(e, 8) : 0;
+  const double bt2llii = h2 ? b3 * f4yy * z3b * uib *
+                                  second_order_single(gam, e.ui, e.log1m[1], e.li2_ratio[1]) * z4 /
+                                  denominator(e, 2)
+                            : 0;
+  const double bt2llff = h4 ? b3 * f4yy * z3b * z4b * ufb *
+                                  second_order_single(gam, e.uf, e.log1m[3], e.li2_ratio[3]) /
+                                  denominator(e, 8)
+                            : 0;
 
   const double bt11u = bt11ui + bt11uf;
   const double bt11l = bt11li + bt11lf;
@@ -258,13 +292,25 @@ void mdlbhu(double wtfin3, double wtfin4) {
   const double bt00 = b4 * f2y * z3b / e.d0;
   const double bt01 = (gam / 2 + 1) * bt00;
   const double bt02 = (gam / 2 + 1 + gam * gam / 8) * bt00;
-  const double bt11ui = h1 ? b3 * f2y * vib * rri2u(gam, e.vi) * z3 / denominator(e, 1) : 0;
-  const double bt11uf = h3 ? b3 * f2y * z3b * vfb * rrf2u(gam, e.vf) / denominator(e, 4) : 0;
-  const double bt2uuif = h1 && h3 ? b2 * f2y * vib * z3 * vfb * pair_factor(gam, e.vi, e.vf) /
-                                        denominator(e, 1 | 4)
-                                  : 0;
-  const double bt2uuii = h1 ? b3 * f2y * vib * b2ii(gam, e.vi) * z3 / denominator(e, 1) : 0;
-  const double bt2uuff = h3 ? b3 * f2y * z3b * vfb * b2ii(gam, e.vf) / denominator(e, 4) : 0;
+  const double bt11ui = h1 ? b3 * f2y * vib *
+                                 initial_second_order(gam, e.vi, e.log1m[0], e.li2[0], true) * z3 /
+                                 denominator(e, 1)
+                           : 0;
+  const double bt11uf = h3 ? b3 * f2y * z3b * vfb *
+                                 final_second_order(gam, e.vf, e.log1m[2], e.li2[2], true) /
+                                 denominator(e, 4)
+                           : 0;
+  const double bt2uuif =
+      h1 && h3 ? b2 * f2y * vib * z3 * vfb * pair_factor(gam, e.vi, e.vf) / denominator(e, 1 | 4)
+               : 0;
+  const double bt2uuii = h1 ? b3 * f2y * vib *
+                                  second_order_single(gam, e.vi, e.log1m[0], e.li2_ratio[0]) * z3 /
+                                  denominator(e, 1)
+                            : 0;
+  const double bt2uuff = h3 ? b3 * f2y * z3b * vfb *
+                                  second_order_single(gam, e.vf, e.log1m[2], e.li2_ratio[2]) /
+                                  denominator(e, 4)
+                            : 0;
 
   const double bt11u = bt11ui + bt11uf;
   const double bt20u = bt2uuif + bt2uuii + bt2uuff;

@@ -14,8 +14,8 @@ namespace quorix {
 namespace {
 
 constexpr double alpha_over_pi = 0.002322818772228026;
-constexpr double electron_mass = 0.000511;          // GeV
-constexpr double electron_mass2 = 2.61121e-7;       // 0.000511**2 (GeV**2)
+constexpr double electron_mass = 0.000511;     // GeV
+constexpr double electron_mass2 = 2.61121e-7;  // 0.000511**2 (GeV**2)
 constexpr double three_quarters_minus_euler = 0.17278434;
 constexpr double pi2_over_3 = 3.289868133696453;    // pi**2/3
 constexpr double pi2_over_12 = 0.8224670579355409;  // pi**2/12
@@ -135,8 +135,8 @@ void mdlife(double wtfin3, double wtfin4) {
            std::pow(xmax, 2 * (eta - b)) *
            std::pow(PARFUN.R1 * PARFUN.R2 * PARFUN.R3 * PARFUN.R4, 1 - b / eta);
   };
-  const fraction_terms t[4] = {terms_of(xx[0], true), terms_of(xx[1], true),
-                               terms_of(xx[2], true), terms_of(xx[3], true)};
+  const fraction_terms t[4] = {terms_of(xx[0], true), terms_of(xx[1], true), terms_of(xx[2], true),
+                               terms_of(xx[3], true)};
   double third[4];  // order 313 with beta, kept for entry 6
   auto product = [&](int32_t keydis, double b, double g, double* each = nullptr) {
     double p = 1;

@@ -33,11 +33,10 @@ std::string framed(const std::string& text) {
 // Everything initialization writes on NOUT, with the table rows given.
 std::vector<std::string> expected_report(const std::vector<std::string>& rows) {
   std::vector<std::string> lines = {"", "", rule};
-  for (const char* text :
-       {"*********************************", "*     *****************         *",
-        "*     ***   DORNAV  ***         *", "*     *****************         *",
-        "* This program is now part of   *", "*   QUORIX version 4.04         *",
-        "*********************************"})
+  for (const char* text : {"*********************************", "*     *****************         *",
+                           "*     ***   DORNAV  ***         *", "*     *****************         *",
+                           "* This program is now part of   *", "*   QUORIX version 4.04         *",
+                           "*********************************"})
     lines.push_back(framed(text));
   for (const std::string& line : {rule, std::string(), std::string(), std::string(), rule})
     lines.push_back(line);

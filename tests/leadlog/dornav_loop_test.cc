@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "quorix.h"
 #include "numeric/numeric.h"
+#include "quorix.h"
 #include "random/random.h"
 #include "tests/leadlog/dornav_run.h"
 #include "tests/support/child.h"
@@ -300,8 +300,11 @@ TEST(DornavLoop, WindowAFromTheMonitorsByteForByte) {
 
   // The window rebuilt from the sampler's and the monitors' results.
   double awt, erel, zcrud;
-  capture_stdout([&] { quorix::vesk2w(1, [](const double* x, const double* y) {
-    return quorix::funski(*x, *y); }, awt, erel, zcrud); });
+  capture_stdout([&] {
+    quorix::vesk2w(
+        1, [](const double* x, const double* y) { return quorix::funski(*x, *y); }, awt, erel,
+        zcrud);
+  });
   const double xcru = in.xpar[19], born = in.xpar[21];
   EXPECT_EQ(xcru, zcrud * quorix::dornav_state().bornc);
   auto monitor = [](int id, double& average, double& error) {
@@ -309,20 +312,29 @@ TEST(DornavLoop, WindowAFromTheMonitorsByteForByte) {
     quorix::gmonit(1, id, average, error, largest);
   };
   std::vector<std::string> expected = {"", "", rule};
-  for (const char* text : {"*********************************", "        OUTPUT FROM              ",
-                           "  DORNAV/QXALOG: WINDOW A        ", "*********************************",
-                           "   X.sect. in [nb] units         ", "   for total generated sample    "})
+  for (const char* text :
+       {"*********************************", "        OUTPUT FROM              ",
+        "  DORNAV/QXALOG: WINDOW A        ", "*********************************",
+        "   X.sect. in [nb] units         ", "   for total generated sample    "})
     expected.push_back(framed(text));
-  expected.push_back(row(right("3000", 17) + std::string(16, ' '), "generated events   ", "NEVGEN",
-                         "A1"));
+  expected.push_back(
+      row(right("3000", 17) + std::string(16, ' '), "generated events   ", "NEVGEN", "A1"));
   expected.push_back(row(real_error(awt, awt * erel), "vesko2 int. estim. ", "AWT   ", "A2"));
   expected.push_back(row(real(xcru), "crude xsec (vesko2)", "XCRU  ", "A3"));
   expected.push_back(row(real(born), "Born xsection      ", "BORN  ", "A4"));
   const char* heads[] = {"", "O(alf0)", "O(alf1)", "O(alf2)", "O(alf3)", "O(alf3)"};
-  const char* ratios[] = {"", "O(alf0)/Born-1     ", "O(alf1)/Born-1     ",
-                          "O(alf2)/Born-1     ", "O(alf3)/Born-1     ", "O(alf3+prs)/Born-1 "};
-  const char* steps[] = {"", "", "O(alf1-alf0)/Born  ", "O(alf2-alf1)/Born  ",
-                         "O(alf3-alf2)/Born  ", "pairs/Born         "};
+  const char* ratios[] = {"",
+                          "O(alf0)/Born-1     ",
+                          "O(alf1)/Born-1     ",
+                          "O(alf2)/Born-1     ",
+                          "O(alf3)/Born-1     ",
+                          "O(alf3+prs)/Born-1 "};
+  const char* steps[] = {"",
+                         "",
+                         "O(alf1-alf0)/Born  ",
+                         "O(alf2-alf1)/Born  ",
+                         "O(alf3-alf2)/Born  ",
+                         "pairs/Born         "};
   for (int i = 1; i <= 5; ++i) {
     expected.push_back(framed(std::string("        ---  ") + heads[i] + "exp ---      "));
     if (i == 5) expected.push_back(framed("        ---  plus pairs ---      "));

@@ -92,9 +92,8 @@ TEST(Funski, SoftCornerBandAndStoredPoint) {
         ++outside;
       } else {
         // s/s' times the two splitting factors and the jacobian.
-        const double expected = std::pow(xmax, 2 * eta) / (z1 * z2) *
-                                std::min(z1 / z2, z2 / z1) * (1 + z1 * z1) / 2 *
-                                (1 + z2 * z2) / 2;
+        const double expected = std::pow(xmax, 2 * eta) / (z1 * z2) * std::min(z1 / z2, z2 / z1) *
+                                (1 + z1 * z1) / 2 * (1 + z2 * z2) / 2;
         EXPECT_NEAR(f, expected, 1e-13 * expected) << x << " " << y;
         ++inside;
       }
@@ -167,10 +166,10 @@ TEST(Kinolt, ConservesFourMomentumWithAndWithoutFinalStatePhotons) {
       // Massless leptons and photons.
       const double e = MOMSET.P2[3];
       ASSERT_NEAR(quorix::minkowski(MOMSET.P2, MOMSET.P2), 0, 1e-12 * e * e);
-      ASSERT_NEAR(TRANSR.TRAN,
-                  PARBLO.CMSENE * PARBLO.CMSENE * (1 - UTIBLO.XX1) * (1 - UTIBLO.XX2) *
-                      UTIBLO.XIHAT,
-                  1e-12 * TRANSR.TRAN);
+      ASSERT_NEAR(
+          TRANSR.TRAN,
+          PARBLO.CMSENE * PARBLO.CMSENE * (1 - UTIBLO.XX1) * (1 - UTIBLO.XX2) * UTIBLO.XIHAT,
+          1e-12 * TRANSR.TRAN);
     }
   }
 }
@@ -193,8 +192,7 @@ TEST(Kinolt, WithoutInitialPhotonsLeptonsAreBackToBackAtTheBeamEnergy) {
     EXPECT_NEAR(quorix::pho(MOMSET.PHO, 3, 4), ene * 0.25, 1e-13 * ene);
     EXPECT_EQ(quorix::pho(MOMSET.PHO, 1, 4), 0.0);
     EXPECT_EQ(quorix::pho(MOMSET.PHO, 2, 4), 0.0);
-    for (int k = 0; k < 3; ++k)
-      EXPECT_NEAR(MOMSET.P2[k] / z3 + MOMSET.Q2[k], 0, 1e-13 * ene) << k;
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(MOMSET.P2[k] / z3 + MOMSET.Q2[k], 0, 1e-13 * ene) << k;
   }
 }
 

@@ -132,10 +132,10 @@ TEST(Mdlife, HardPhotonsOrderByOrderAndTheElectronLineEntry) {
     for (double x : xx) product *= quorix::strufu(310 + k, beta, x);
     EXPECT_NEAR(wtvec(1 + k), product * factor, 1e-13 * wtvec(1 + k)) << k;
   }
-  EXPECT_NEAR(wtvec(6),
-              beta * beta * quorix::strufu(313, beta, 0.1) * quorix::strufu(313, beta, 0.02) *
-                  factor,
-              1e-13 * wtvec(6));
+  EXPECT_NEAR(
+      wtvec(6),
+      beta * beta * quorix::strufu(313, beta, 0.1) * quorix::strufu(313, beta, 0.02) * factor,
+      1e-13 * wtvec(6));
   // The orders converge: each correction smaller than the last.
   EXPECT_GT(std::fabs(wtvec(2) - wtvec(1)), std::fabs(wtvec(3) - wtvec(2)));
   EXPECT_GT(std::fabs(wtvec(3) - wtvec(2)), std::fabs(wtvec(4) - wtvec(3)));
@@ -157,7 +157,7 @@ TEST(Mdlinu, SoftAndHardPhotonsFillTheirOrders) {
       {t0 / 2, t0 / 3, true, true, true},  // both soft
       {t0 / 2, 0.9, false, true, true},    // one hard
       {0.95, t0 / 2, false, true, true},
-      {0.9, 0.95, false, false, true},     // both hard
+      {0.9, 0.95, false, false, true},  // both hard
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.r1) + " " + std::to_string(c.r2));
