@@ -370,7 +370,7 @@ void final_report(int32_t mode, double* xpar, int32_t* npar) {
   table.text("   for total generated sample    ");
   // Counts beyond the 32-bit range of I17 are shown as reals.
   if (state.nevgen > largest_32_bit_count)
-    table.fixed_row(static_cast<double>(state.nevgen), "generated events   ", "NEVGEN", "A1");
+    table.general_row(static_cast<double>(state.nevgen), "generated events   ", "NEVGEN", "A1");
   else
     table.integer_row(nevgen, "generated events   ", "NEVGEN", "A1");
   table.fixed_row_with_error(awt, dwt, "vesko2 int. estim. ", "AWT   ", "A2");
