@@ -480,6 +480,89 @@ double yyweak(const quorix_parm01* parm01, const double* amz, const double* gamz
 void kinbis(void);
 void babinf(void);
 
+/* ------------------------------------------------ leading-log generator
+   DORNAV: weighted events with one collinear photon per beam and, on
+   request, one per outgoing lepton, sampled by vesk2w on funski, with the
+   structure-function and exponentiated model weights in WTVEC.  qxalog is
+   the driver (generator calling convention above); dornav forwards to it.
+   Angles TMINL, THMIN, THMAX: TMINL in degrees, bornb's in radians. */
+
+/*  COMMON /PARBLO/ CMSENE,TMINL,RAXI,XK0,KEYRAD
+    CMSENE (GeV), TMINL (deg), RAXI = XIB/XIA, XK0 the soft cut of the
+    unexponentiated models, KEYRAD the radiation option word               */
+typedef struct {
+  double CMSENE;
+  double TMINL;
+  double RAXI;
+  double XK0;
+  int32_t KEYRAD;
+} quorix_parblo;
+
+/*  COMMON /PARFUN/ ETA,ZMIN,XIA,XIB,R1,R2,R3,R4,KEYTES
+    ETA the exponent of the crude photon spectrum, 1 - ZMIN the largest
+    initial photon fraction, XIA, XIB = (1 - cos theta)/2 at TMINL, TMAXL;
+    R1, R2 the last point of the sampler, R3, R4 the accepted numbers of the
+    final-state photon draws; KEYTES the test switch                       */
+typedef struct {
+  double ETA;
+  double ZMIN;
+  double XIA;
+  double XIB;
+  double R1;
+  double R2;
+  double R3;
+  double R4;
+  int32_t KEYTES;
+} quorix_parfun;
+
+/*  COMMON /UTIBLO/ XX1,XX2,XX3,XX4,XI1,XI2,XIHAT
+    photon energy fractions (initial: electron, positron beam; final:
+    outgoing electron, positron), xi = (1 - cos theta)/2 of the outgoing
+    electron and positron, and of the scattering after initial radiation  */
+typedef struct {
+  double XX1;
+  double XX2;
+  double XX3;
+  double XX4;
+  double XI1;
+  double XI2;
+  double XIHAT;
+} quorix_utiblo;
+
+extern quorix_parblo PARBLO QUORIX_COMMON(parblo_);
+extern quorix_parfun PARFUN QUORIX_COMMON(parfun_);
+extern quorix_utiblo UTIBLO QUORIX_COMMON(utiblo_);
+
+void qxalog(const int32_t* mode, double* xpar, int32_t* npar);
+void dornav(const int32_t* mode, double* xpar, int32_t* npar);
+/* Crude density on the unit square; stores its point in PARFUN R1, R2. */
+double funski(const double* x, const double* y);
+/* Born integral of chi(xi)/xi**2 from xia to xib; its integrand (also
+   borxi); the Born cross-section in nb between two angles (radians). */
+double fobor(const double* xia, const double* xib);
+double bornxf(const double* xi);
+double borxi(const double* xi);
+double bornb(const double* cmsene, const double* thmin, const double* thmax);
+/* One final-state photon fraction x, its accepted number r and weight wt. */
+void brelos(const double* eta, double* r, double* x, double* wt);
+void kinolt(void);
+double strufu(const int32_t* keydis, const double* beta, const double* x);
+void mdline(void);
+void mdlinu(void);
+void mdlife(const double* wtfin3, const double* wtfin4);
+void mdlifu(const double* wtfin3, const double* wtfin4);
+void mdlbhe(const double* wtfin3, const double* wtfin4);
+void mdlbhu(const double* wtfin3, const double* wtfin4);
+double rri1(const double* g, const double* v);
+double rrf1(const double* g, const double* v);
+double rri2(const double* g, const double* v);
+double rrf2(const double* g, const double* v);
+double rri2u(const double* g, const double* v);
+double rrf2u(const double* g, const double* v);
+double b2ii(const double* g, const double* v);
+double wif(const double* v, const double* w);
+double xkif(const double* v, const double* w);
+
 /* --------------------------------------------------------- histogram store
    (records GIND and CGLIB, booking, filling, printing, weight monitor)
    Up to 400 one- and two-dimensional histograms in one array of 50000

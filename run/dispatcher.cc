@@ -2,6 +2,7 @@
 // sub-generators, which all share the (mode, XPAR, NPAR) convention; every
 // generated event is cleaned by qxclen according to its weights.
 #include "firstorder/firstorder.h"
+#include "leadlog/leadlog.h"
 #include "multiphoton/multiphoton.h"
 #include "run/run.h"
 #include "simplelog/simplelog.h"
@@ -12,10 +13,11 @@ namespace {
 constexpr int32_t input_unit = 15;   // NIN
 constexpr int32_t report_unit = 16;  // NOUT
 
-// Selectors of keygen.  The generator behind 2 (leading-log) is not in the
-// library: its selector does nothing, like any digit without a generator.
+// Selectors of keygen; 0 initializes the multiphoton generator and gives no
+// events, digits without a generator do nothing.
 constexpr int32_t multiphoton_without_events = 0;
 constexpr int32_t first_order = 1;
+constexpr int32_t leading_log = 2;
 constexpr int32_t multiphoton = 3;
 constexpr int32_t simple_structure_functions = 4;
 constexpr int32_t simple_soft_photons = 5;
@@ -33,6 +35,9 @@ void run_generator(int32_t mode, double* xpar, int32_t* npar) {
       break;
     case first_order:
       peltra(mode, xpar, npar);
+      break;
+    case leading_log:
+      dornav(mode, xpar, npar);
       break;
     case multiphoton:
       quorx4(mode, xpar, npar);
