@@ -10,6 +10,17 @@ namespace {
 
 constexpr int32_t batch_capacity = 1000;
 
+// The message for the first number of a batch outside (0, 1), in single
+// precision as the generator delivered it.
+void report_outside(const double* drvec, int32_t len) {
+  for (int32_t i = 0; i < len; ++i) {
+    if (drvec[i] <= 0.0 || drvec[i] >= 1.0) {
+      io::write_list(6, " +++++ VARRAN: RVEC=", static_cast<float>(drvec[i]));
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 void varran(double* drvec, int32_t len) {
@@ -17,10 +28,15 @@ void varran(double* drvec, int32_t len) {
     io::write_list(6, " +++++ STOP IN VARRAN: LEN=", len);
     io::stop();
   }
+  // marran writes the widened numbers itself and says whether a batch must be
+  // drawn again; the others fill a single-precision batch that is widened here.
+  if (RANPAR.KeyRnd == 1) {
+    while (!marran_widened(drvec, len)) report_outside(drvec, len);
+    return;
+  }
   float RVEC[batch_capacity];
   for (;;) {
     switch (RANPAR.KeyRnd) {
-      case 1: marran(RVEC, len); break;
       case 2: ecuran(RVEC, len); break;
       case 3: carran(RVEC, len); break;
       default:
