@@ -83,8 +83,14 @@ bool general_fill(T* rvec, int32_t len) {
 }
 
 // The correction term in units of 2^-24 when CCORR is one the sequence can
-// reach (a multiple of 2^-24 in [0, CM)), else -1.
+// reach (a multiple of 2^-24 in [0, CM)), else -1.  The term last written is
+// kept as an integer as well, so that a call does not wait on the conversion
+// of the previous call's term.
+float written_ccorr = -1.0f;
+int32_t written_units = -1;
+
 int32_t correction_units(float ccorr) {
+  if (ccorr == written_ccorr) return written_units;
   if (!(ccorr >= 0.0f && ccorr < CM)) return -1;
   const float scaled = ccorr * 16777216.0f;
   const auto units = static_cast<int32_t>(scaled);
@@ -189,7 +195,9 @@ bool fast_fill(T* rvec, int32_t len, int32_t c) {
 #endif
   RASET1.ILAG = p + 1;
   RASET1.JLAG = q + 1;
-  RASET1.CCORR = static_cast<float>(c) * TWOM24;
+  written_ccorr = static_cast<float>(c) * TWOM24;
+  written_units = c;
+  RASET1.CCORR = written_ccorr;
   return inside;
 }
 
@@ -202,10 +210,7 @@ bool fill(T* rvec, int32_t len) {
   const int32_t jlag = RASET1.JLAG;
   const int32_t c = correction_units(RASET1.CCORR);
   // An output array lying over RASET1 changes the table while it is read.
-  const auto* first = reinterpret_cast<const char*>(rvec);
-  const auto* last = reinterpret_cast<const char*>(rvec + len);
-  const auto* record = reinterpret_cast<const char*>(&RASET1);
-  const bool apart = last <= record || first >= record + sizeof(RASET1);
+  const bool apart = !overlaps_record(rvec, len, RASET1);
   if (c >= 0 && apart && (ilag - jlag == lag_gap || jlag - ilag == lag_length - lag_gap))
     return fast_fill(rvec, len, c);
   return general_fill(rvec, len);

@@ -29,14 +29,17 @@ void varran(double* drvec, int32_t len) {
     io::stop();
   }
   // marran writes the widened numbers itself and says whether a batch must be
-  // drawn again; the others fill a single-precision batch that is widened here.
-  if (RANPAR.KeyRnd == 1) {
+  // drawn again; the others fill a single-precision batch that is widened here,
+  // and so does marran for an array lying over its own state or the selector.
+  if (RANPAR.KeyRnd == 1 && !overlaps_record(drvec, len, RASET1) &&
+      !overlaps_record(drvec, len, RANPAR)) {
     while (!marran_widened(drvec, len)) report_outside(drvec, len);
     return;
   }
   float RVEC[batch_capacity];
   for (;;) {
     switch (RANPAR.KeyRnd) {
+      case 1: marran(RVEC, len); break;
       case 2: ecuran(RVEC, len); break;
       case 3: carran(RVEC, len); break;
       default:
