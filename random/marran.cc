@@ -117,27 +117,89 @@ inline float lag_step(float* U, int32_t p, int32_t q, int32_t& c) {
   return r;
 }
 
-#if defined(__SSE2__)
-// (m * CD) mod CM for m = 4, 3, 2, 1: the correction terms of four steps
-// from the one before them, lane 3 holding the first step.
+// (m * CD) mod CM: the correction term m steps on, in units of 2^-24.
 constexpr int32_t correction_multiple(int32_t m) {
   return static_cast<int32_t>((int64_t{m} * correction_step) % correction_modulus);
 }
+constexpr int32_t correction_multiples[5] = {0, correction_multiple(1), correction_multiple(2),
+                                             correction_multiple(3), correction_multiple(4)};
 
-inline void store_four(float* out, __m128 r) { _mm_storeu_ps(out, r); }
-inline void store_four(double* out, __m128 r) {
-  _mm_storeu_pd(out, _mm_cvtps_pd(r));
-  _mm_storeu_pd(out + 2, _mm_cvtps_pd(_mm_movehl_ps(r, r)));
+// lag_step, noting a number outside (0, 1).
+inline float checked_step(float* U, int32_t p, int32_t q, int32_t& c, bool& inside) {
+  const float x = lag_step(U, p, q, c);
+  inside = inside && !outside_unit_interval(x);
+  return x;
+}
+
+#if defined(__SSE2__)
+// The first count numbers of r (time order, lane 0 first).
+template <int32_t count>
+inline void store_numbers(float* out, __m128 r) {
+  if constexpr (count == 4) {
+    _mm_storeu_ps(out, r);
+  } else {
+    for (int32_t m = 0; m < count; ++m) {
+      _mm_store_ss(out + m, r);
+      r = _mm_shuffle_ps(r, r, _MM_SHUFFLE(0, 3, 2, 1));
+    }
+  }
+}
+template <int32_t count>
+inline void store_numbers(double* out, __m128 r) {
+  const __m128d low = _mm_cvtps_pd(r);
+  if constexpr (count == 1) {
+    _mm_store_sd(out, low);
+  } else {
+    _mm_storeu_pd(out, low);
+    const __m128d high = _mm_cvtps_pd(_mm_movehl_ps(r, r));
+    if constexpr (count == 4) _mm_storeu_pd(out + 2, high);
+    if constexpr (count == 3) _mm_store_sd(out + 2, high);
+  }
+}
+
+// count (1..4) steps at positions p, p-1, ... and q, q-1, ... (0-based, all
+// at least 0) from correction term c, in SSE2: lane 3 holds the first step.
+// The entries read by four consecutive steps were written 30 to 33 steps
+// before, so the four are independent.  Lanes beyond count keep their
+// entries.  Stores nothing and returns false when a delivered number would
+// be 0: that step needs ULAG(2) as it stands then.
+template <int32_t count, class T>
+inline bool step_group(float* U, int32_t p, int32_t q, int32_t c, T* out, __m128& outside) {
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 one = _mm_set1_ps(1.0f);
+  const __m128 a = _mm_loadu_ps(U + p - 3);
+  __m128 u = _mm_sub_ps(a, _mm_loadu_ps(U + q - 3));
+  u = _mm_add_ps(u, _mm_and_ps(_mm_cmplt_ps(u, zero), one));
+  const __m128i multiples = _mm_setr_epi32(correction_multiples[4], correction_multiples[3],
+                                           correction_multiples[2], correction_multiples[1]);
+  __m128i cv = _mm_sub_epi32(_mm_set1_epi32(c), multiples);
+  cv = _mm_add_epi32(cv, _mm_and_si128(_mm_cmplt_epi32(cv, _mm_setzero_si128()),
+                                       _mm_set1_epi32(correction_modulus)));
+  __m128 r = _mm_sub_ps(u, _mm_mul_ps(_mm_cvtepi32_ps(cv), _mm_set1_ps(TWOM24)));
+  r = _mm_add_ps(r, _mm_and_ps(_mm_cmplt_ps(r, zero), one));
+  // Lanes 4-count..3 are stepped.
+  const __m128 stepped = _mm_castsi128_ps(
+      _mm_cmpgt_epi32(_mm_setr_epi32(1, 2, 3, 4), _mm_set1_epi32(4 - count)));
+  __m128 bad = _mm_or_ps(_mm_cmple_ps(r, zero), _mm_cmpge_ps(r, one));
+  if constexpr (count == 4) {
+    if (_mm_movemask_ps(_mm_cmpeq_ps(r, zero)) != 0) return false;
+    _mm_storeu_ps(U + p - 3, u);
+  } else {
+    if (_mm_movemask_ps(_mm_and_ps(_mm_cmpeq_ps(r, zero), stepped)) != 0) return false;
+    _mm_storeu_ps(U + p - 3, _mm_or_ps(_mm_and_ps(stepped, u), _mm_andnot_ps(stepped, a)));
+    bad = _mm_and_ps(stepped, bad);
+  }
+  outside = _mm_or_ps(outside, bad);
+  store_numbers<count>(out, _mm_shuffle_ps(r, r, _MM_SHUFFLE(0, 1, 2, 3)));
+  return true;
 }
 #endif
 
 // The sequence for a state it can reach itself (lags 64 apart, correction
 // term a multiple of 2^-24 in [0, CM)): each stretch in which neither lag
-// position wraps runs without tests on the positions, four steps at a time
-// in SSE2 (positions p-3..p, so lane 3 is the first step).  The lagged entries
-// read by four consecutive steps were written 30 to 33 steps before, so the
-// four are independent.  Every float operation is the one general_step does,
-// in the same order; the correction term comes exact from integers.
+// position wraps runs without tests on the positions, up to four steps at a
+// time in SSE2.  Every float operation is the one general_step does, in the
+// same order; the correction term comes exact from integers.
 template <class T>
 bool fast_fill(T* rvec, int32_t len, int32_t c) {
   float* const U = RASET1.ULAG;
@@ -145,58 +207,44 @@ bool fast_fill(T* rvec, int32_t len, int32_t c) {
   int32_t q = RASET1.JLAG - 1;
   bool inside = true;
 #if defined(__SSE2__)
-  const __m128 zero = _mm_setzero_ps();
-  const __m128 one = _mm_set1_ps(1.0f);
-  const __m128 scale = _mm_set1_ps(TWOM24);
-  const __m128i modulus = _mm_set1_epi32(correction_modulus);
-  const __m128i multiples = _mm_setr_epi32(correction_multiple(4), correction_multiple(3),
-                                           correction_multiple(2), correction_multiple(1));
-  const int32_t four_steps = correction_multiple(4);
   __m128 outside = _mm_setzero_ps();
 #endif
   int32_t n = 0;
   while (n < len) {
     const int32_t stretch_end = n + std::min(len - n, std::min(p, q) + 1);
 #if defined(__SSE2__)
+    // Groups of four, and a last shorter one where four positions lie below
+    // both lags.
     for (; n + 4 <= stretch_end; n += 4, p -= 4, q -= 4) {
-      __m128 u = _mm_sub_ps(_mm_loadu_ps(U + p - 3), _mm_loadu_ps(U + q - 3));
-      u = _mm_add_ps(u, _mm_and_ps(_mm_cmplt_ps(u, zero), one));
-      __m128i cv = _mm_sub_epi32(_mm_set1_epi32(c), multiples);
-      cv = _mm_add_epi32(cv, _mm_and_si128(_mm_cmplt_epi32(cv, _mm_setzero_si128()), modulus));
-      __m128 r = _mm_sub_ps(u, _mm_mul_ps(_mm_cvtepi32_ps(cv), scale));
-      r = _mm_add_ps(r, _mm_and_ps(_mm_cmplt_ps(r, zero), one));
-      if (_mm_movemask_ps(_mm_cmpeq_ps(r, zero)) != 0) {
-        // A zero to replace by 2^-24 ULAG(2) as it stands at that step:
-        // these four steps once more one by one (nothing is stored yet).
-        for (int32_t m = 0; m < 4; ++m) {
-          const float x = lag_step(U, p - m, q - m, c);
-          inside = inside && !outside_unit_interval(x);
-          rvec[n + m] = x;
-        }
-        continue;
+      if (step_group<4>(U, p, q, c, rvec + n, outside))
+        c = next_correction(c, correction_multiples[4]);
+      else
+        for (int32_t m = 0; m < 4; ++m) rvec[n + m] = checked_step(U, p - m, q - m, c, inside);
+    }
+    const int32_t count = stretch_end - n;
+    if (count > 0 && std::min(p, q) >= 3) {
+      const bool grouped = count == 1   ? step_group<1>(U, p, q, c, rvec + n, outside)
+                           : count == 2 ? step_group<2>(U, p, q, c, rvec + n, outside)
+                                        : step_group<3>(U, p, q, c, rvec + n, outside);
+      if (grouped) {
+        c = next_correction(c, correction_multiples[count]);
+        n += count;
+        p -= count;
+        q -= count;
       }
-      _mm_storeu_ps(U + p - 3, u);
-      c = next_correction(c, four_steps);
-      r = _mm_shuffle_ps(r, r, _MM_SHUFFLE(0, 1, 2, 3));
-      outside = _mm_or_ps(outside, _mm_or_ps(_mm_cmple_ps(r, zero), _mm_cmpge_ps(r, one)));
-      store_four(rvec + n, r);
     }
 #endif
-    for (; n < stretch_end; ++n, --p, --q) {
-      const float x = lag_step(U, p, q, c);
-      inside = inside && !outside_unit_interval(x);
-      rvec[n] = x;
-    }
+    for (; n < stretch_end; ++n, --p, --q) rvec[n] = checked_step(U, p, q, c, inside);
     if (p < 0) p += lag_length;
     if (q < 0) q += lag_length;
   }
 #if defined(__SSE2__)
   inside = inside && _mm_movemask_ps(outside) == 0;
 #endif
-  RASET1.ILAG = p + 1;
-  RASET1.JLAG = q + 1;
   written_ccorr = static_cast<float>(c) * TWOM24;
   written_units = c;
+  RASET1.ILAG = p + 1;
+  RASET1.JLAG = q + 1;
   RASET1.CCORR = written_ccorr;
   return inside;
 }
