@@ -3,6 +3,7 @@
 // with an arithmetic sequence modulo 16777213/2^24; exact in single precision.
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -86,7 +87,7 @@ bool general_fill(T* rvec, int32_t len) {
 // reach (a multiple of 2^-24 in [0, CM)), else -1.  The term last written is
 // kept as an integer as well, so that a call does not wait on the conversion
 // of the previous call's term.
-float written_ccorr = -1.0f;
+float written_ccorr = std::numeric_limits<float>::quiet_NaN();
 int32_t written_units = -1;
 
 int32_t correction_units(float ccorr) {
@@ -127,7 +128,7 @@ constexpr int32_t correction_multiples[5] = {0, correction_multiple(1), correcti
 // lag_step, noting a number outside (0, 1).
 inline float checked_step(float* U, int32_t p, int32_t q, int32_t& c, bool& inside) {
   const float x = lag_step(U, p, q, c);
-  inside = inside && !outside_unit_interval(x);
+  inside = inside & !outside_unit_interval(x);
   return x;
 }
 
@@ -314,9 +315,18 @@ void initialize(int32_t ijkl, int32_t ntot, int32_t ntot2) {
   }
 }
 
+inline void count_numbers(int32_t len) {
+  int64_t count = int64_t{NTOT} + len;
+  if (count >= billion) {
+    NTOT2 = NTOT2 + 1;
+    count = count - billion;
+  }
+  NTOT = static_cast<int32_t>(count);
+}
+
 // Fills rvec(1..len) and counts the numbers delivered.
 template <class T>
-bool draw(T* rvec, int32_t len) {
+[[gnu::noinline]] bool draw(T* rvec, int32_t len) {
   if (NTOT < 0) initialize(default_seed, 0, 0);
   // RASET1 is an exported record: lag positions a caller set outside the table stop here.
   const int32_t ilag = RASET1.ILAG;
@@ -326,20 +336,44 @@ bool draw(T* rvec, int32_t len) {
     io::stop();
   }
   const bool inside = fill(rvec, len);
-  int64_t count = int64_t{NTOT} + len;
-  if (count >= billion) {
-    NTOT2 = NTOT2 + 1;
-    count = count - billion;
-  }
-  NTOT = static_cast<int32_t>(count);
+  count_numbers(len);
+  return inside;
+}
+
+// The common short call (varran's calls of 2): a state the sequence reaches
+// itself, its correction term the one last written, no lag position
+// wrapping within the call.  Then the steps run one by one with nothing else
+// to decide; otherwise draw does the call.
+constexpr int32_t short_call = 4;
+
+template <class T>
+inline bool draw_short(T* rvec, int32_t len) {
+  const int32_t p = RASET1.ILAG - 1;
+  const int32_t q = RASET1.JLAG - 1;
+  const bool straight = (q == p + (lag_length - lag_gap) && p >= len - 1 && q < lag_length) ||
+                        (q == p - lag_gap && q >= len - 1 && p < lag_length);
+  if (len <= 0 || len > short_call || !straight || NTOT < 0 ||
+      RASET1.CCORR != written_ccorr || overlaps_record(rvec, len, RASET1))
+    return draw(rvec, len);
+  float* const U = RASET1.ULAG;
+  int32_t c = written_units;
+  bool inside = true;
+  for (int32_t n = 0; n < len; ++n) rvec[n] = checked_step(U, p - n, q - n, c, inside);
+  written_ccorr = static_cast<float>(c) * TWOM24;
+  written_units = c;
+  // Back to the top of the ring when the last step was at position 1.
+  RASET1.ILAG = p - len < 0 ? p - len + 1 + lag_length : p - len + 1;
+  RASET1.JLAG = q - len < 0 ? q - len + 1 + lag_length : q - len + 1;
+  RASET1.CCORR = written_ccorr;
+  count_numbers(len);
   return inside;
 }
 
 }  // namespace
 
-void marran(float* rvec, int32_t len) { draw(rvec, len); }
+void marran(float* rvec, int32_t len) { draw_short(rvec, len); }
 
-bool marran_widened(double* drvec, int32_t len) { return draw(drvec, len); }
+bool marran_widened(double* drvec, int32_t len) { return draw_short(drvec, len); }
 
 void marini(int32_t ijkl, int32_t ntot, int32_t ntot2) { initialize(ijkl, ntot, ntot2); }
 
