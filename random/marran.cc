@@ -346,14 +346,15 @@ template <class T>
 // to decide; otherwise draw does the call.
 constexpr int32_t short_call = 4;
 
-template <class T>
+// apart: rvec is known to lie apart from RASET1.
+template <bool apart, class T>
 inline bool draw_short(T* rvec, int32_t len) {
   const int32_t p = RASET1.ILAG - 1;
   const int32_t q = RASET1.JLAG - 1;
   const bool straight = (q == p + (lag_length - lag_gap) && p >= len - 1 && q < lag_length) ||
                         (q == p - lag_gap && q >= len - 1 && p < lag_length);
   if (len <= 0 || len > short_call || !straight || NTOT < 0 ||
-      RASET1.CCORR != written_ccorr || overlaps_record(rvec, len, RASET1))
+      RASET1.CCORR != written_ccorr || (!apart && overlaps_record(rvec, len, RASET1)))
     return draw(rvec, len);
   float* const U = RASET1.ULAG;
   int32_t c = written_units;
@@ -371,9 +372,9 @@ inline bool draw_short(T* rvec, int32_t len) {
 
 }  // namespace
 
-void marran(float* rvec, int32_t len) { draw_short(rvec, len); }
+void marran(float* rvec, int32_t len) { draw_short<false>(rvec, len); }
 
-bool marran_widened(double* drvec, int32_t len) { return draw_short(drvec, len); }
+bool marran_widened(double* drvec, int32_t len) { return draw_short<true>(drvec, len); }
 
 void marini(int32_t ijkl, int32_t ntot, int32_t ntot2) { initialize(ijkl, ntot, ntot2); }
 

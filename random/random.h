@@ -20,8 +20,8 @@ void varran(double* drvec, int32_t len);
 // Lagged-Fibonacci generator with an arithmetic correction sequence; its
 // state is RASET1 plus the seed and the count of delivered numbers.
 void marran(float* rvec, int32_t len);
-// marran's numbers widened to double (varran's KeyRnd 1); returns whether
-// every number lies strictly inside (0, 1).
+// marran's numbers widened to double (varran's KeyRnd 1), drvec lying apart
+// from RASET1; returns whether every number lies strictly inside (0, 1).
 bool marran_widened(double* drvec, int32_t len);
 // Whether array(1..len) shares storage with record.
 template <class T, class Record>
