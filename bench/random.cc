@@ -1,5 +1,6 @@
 // Speed of the uniform-number source: varran filling a batch of 1000 numbers
-// from each of the three generators, and the Lorentz operations of the
+// from each of the three generators, varran and marran in calls of 2 numbers
+// as the generators mostly draw them, and the Lorentz operations of the
 // event kinematics (numbers or calls per second).
 #include <benchmark/benchmark.h>
 
@@ -34,6 +35,53 @@ void BM_varran_carran(benchmark::State& state) { fill_batches(state, 3); }
 BENCHMARK(BM_varran_marran);
 BENCHMARK(BM_varran_ecuran);
 BENCHMARK(BM_varran_carran);
+
+void BM_marran_batch(benchmark::State& state) {
+  std::array<float, batch> numbers{};
+  quorix::marran(numbers.data(), batch);
+  std::fflush(stdout);
+  for (auto _ : state) {
+    quorix::marran(numbers.data(), batch);
+    benchmark::DoNotOptimize(numbers.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * batch);
+}
+BENCHMARK(BM_marran_batch);
+
+// Calls of 2 numbers, 500 to an iteration.
+constexpr int32_t pair_calls = 500;
+
+void BM_varran_marran_pairs(benchmark::State& state) {
+  RANPAR.KeyRnd = 1;
+  std::array<double, 2> numbers{};
+  quorix::varran(numbers.data(), 2);
+  std::fflush(stdout);
+  for (auto _ : state) {
+    for (int32_t call = 0; call < pair_calls; ++call) {
+      quorix::varran(numbers.data(), 2);
+      benchmark::DoNotOptimize(numbers.data());
+      benchmark::ClobberMemory();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * pair_calls * 2);
+}
+BENCHMARK(BM_varran_marran_pairs);
+
+void BM_marran_pairs(benchmark::State& state) {
+  std::array<float, 2> numbers{};
+  quorix::marran(numbers.data(), 2);
+  std::fflush(stdout);
+  for (auto _ : state) {
+    for (int32_t call = 0; call < pair_calls; ++call) {
+      quorix::marran(numbers.data(), 2);
+      benchmark::DoNotOptimize(numbers.data());
+      benchmark::ClobberMemory();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * pair_calls * 2);
+}
+BENCHMARK(BM_marran_pairs);
 
 void BM_bostd3_in_place(benchmark::State& state) {
   double p[4] = {0.3, -0.2, 12.5, 13.0};

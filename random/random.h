@@ -20,6 +20,17 @@ void varran(double* drvec, int32_t len);
 // Lagged-Fibonacci generator with an arithmetic correction sequence; its
 // state is RASET1 plus the seed and the count of delivered numbers.
 void marran(float* rvec, int32_t len);
+// marran's numbers widened to double (varran's KeyRnd 1), drvec lying apart
+// from RASET1; returns whether every number lies strictly inside (0, 1).
+bool marran_widened(double* drvec, int32_t len);
+// Whether array(1..len) shares storage with record.
+template <class T, class Record>
+bool overlaps_record(const T* array, int32_t len, const Record& record) {
+  const auto* first = reinterpret_cast<const char*>(array);
+  const auto* last = reinterpret_cast<const char*>(array + len);
+  const auto* begin = reinterpret_cast<const char*>(&record);
+  return last > begin && first < begin + sizeof(Record);
+}
 void marini(int32_t ijkl, int32_t ntot, int32_t ntot2);
 void marout(int32_t& ijkl, int32_t& ntot, int32_t& ntot2);
 
