@@ -10,7 +10,7 @@ set -eu
 packages="g++ gcc gfortran make cmake libf2c2-dev googletest libgtest-dev libbenchmark-dev libhepmc3-dev binutils
 openjdk-17-jdk-headless g++-multilib openjdk-17-jre-headless:i386 libf2c2-dev:i386
 python3 python3-mpmath
-texlive-latex-base texlive-latex-extra texlive-pictures latex2html poppler-utils"
+texlive-latex-base texlive-pictures latex2html poppler-utils"
 
 missing=""
 for package in $packages; do
