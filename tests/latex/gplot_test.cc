@@ -4,7 +4,10 @@
 // thickness and markers, overlays, the interpolation and missing histograms.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hist/hist.h"
@@ -275,11 +278,38 @@ TEST(Gplot, SlantedOptionDrawsASmoothLine) {
   start_document(1);
   quorix::gplot(1, ' ', ' ');
   quorix::gplend();
-  const Lines lines = document_lines();
-  EXPECT_EQ(count_of(lines, "\\end{picture}} % end of plotting line"), 1);
-  // Dots of the line about 10 units apart along a rising ramp: x grows.
-  const Lines dots = lines_starting(lines, "\\R{");
-  ASSERT_GT(dots.size(), 20u);
+  EXPECT_EQ(count_of(document_lines(), "\\end{picture}} % end of plotting line"), 1);
+}
+
+TEST(Plcirc, DotsLieOnTheLineAboutTenUnitsApart) {
+  // Contents 1..8 on [0, 9]: the interpolation is the straight line
+  // y = (8x/1200 + 0.5) 1200/9, from 66.7 at x = 0 to 1133.3 at x = 1200.
+  double yy[8];
+  for (int i = 1; i <= 8; ++i) yy[i - 1] = i;
+  start_document(1);
+  quorix::plcirc(1200, 1200, 8, 0, 9, yy);
+  quorix::gplend();
+  std::vector<std::pair<int, int>> dots;
+  for (const auto& line : lines_starting(document_lines(), "\\R{")) {
+    for (size_t at = line.find("\\R{"); at != std::string::npos; at = line.find("\\R{", at + 1)) {
+      int x = 0, y = 0;
+      ASSERT_EQ(std::sscanf(line.c_str() + at, "\\R{%d}{%d}", &x, &y), 2) << line;
+      dots.emplace_back(x, y);
+    }
+  }
+  ASSERT_GT(dots.size(), 100u);
+  EXPECT_EQ(dots.front(), std::make_pair(0, 66));
+  for (size_t k = 0; k < dots.size(); ++k) {
+    const auto [x, y] = dots[k];
+    EXPECT_NEAR(y, (8.0 * x / 1200 + 0.5) * 1200 / 9, 1.5) << k;
+    EXPECT_LE(x, 1200);
+    if (k > 0) {
+      const double step = std::hypot(x - dots[k - 1].first, y - dots[k - 1].second);
+      EXPECT_NEAR(step, 10, 1.5) << k;
+    }
+  }
+  EXPECT_GE(dots.back().first, 1190);
+  EXPECT_EQ(LPLDAT.KDMOD, 2);
 }
 
 TEST(Gplot, MissingHistogramIsReportedAndNothingIsWritten) {
