@@ -2,13 +2,14 @@
 // outline with error bars, as markers and as a smooth line, and one table of
 // two such histograms, each written as a whole document (preamble, figure,
 // end) to a file that the next iteration writes anew.
+#include "latex/latex.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "bench/heap_count.h"
 #include "hist/hist.h"
-#include "latex/latex.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 namespace quorix {
 namespace {
 
-constexpr double count_margin = 1e-7;     // tick counts see b itself
+constexpr double count_margin = 1e-7;      // tick counts see b itself
 constexpr float x_label_shift = 0.50001f;  // label decade, single precision along x
 constexpr double y_label_shift = 0.50001;
 
@@ -39,14 +39,14 @@ void tick_line(const axis_kind& kind, int32_t l, bool far, double p0, double ps,
                                          : (far ? std::string("line(0,-1){") + length + "}}"
                                                 : std::string("line(0,1){") + length + "}}");
   if (!kind.vertical && !far) {
-    io::write(unit, "(2A,F8.2,A,F8.2,A,I4,3A)", "\\", "multiput(", p0, ",0)(", ps, ",0){", n,
-              "}{", "\\", tick);
+    io::write(unit, "(2A,F8.2,A,F8.2,A,I4,3A)", "\\", "multiput(", p0, ",0)(", ps, ",0){", n, "}{",
+              "\\", tick);
   } else if (!kind.vertical) {
     io::write(unit, "(2A,F8.2,A,I4,A,F8.2,A,I4,3A)", "\\", "multiput(", p0, ",", l, ")(", ps,
               ",0){", n, "}{", "\\", tick);
   } else if (!far) {
-    io::write(unit, "(2A,F8.2,A,F8.2,A,I4,3A)", "\\", "multiput(0,", p0, ")(0,", ps, "){", n,
-              "}{", "\\", tick);
+    io::write(unit, "(2A,F8.2,A,F8.2,A,I4,3A)", "\\", "multiput(0,", p0, ")(0,", ps, "){", n, "}{",
+              "\\", tick);
   } else {
     io::write(unit, "(2A,I4,A,F8.2,A,F8.2,A,I4,3A)", "\\", "multiput(", l, ",", p0, ")(0,", ps,
               "){", n, "}{", "\\", tick);
@@ -55,16 +55,16 @@ void tick_line(const axis_kind& kind, int32_t l, bool far, double p0, double ps,
 
 void label_line(const axis_kind& kind, int32_t k, double v, double a, double b) {
   const int32_t unit = latex_unit();
-  const int32_t e = nearest_int(std::log10(std::max(std::fabs(a), std::fabs(b))) -
-                                kind.label_shift);
+  const int32_t e =
+      nearest_int(std::log10(std::max(std::fabs(a), std::fabs(b))) - kind.label_shift);
   const char* head = kind.vertical ? "\\put(-25," : "\\put(";
-  const char* tail = kind.vertical ? "){\\makebox(0,0)[r]{\\large $ "
-                                   : ",-25){\\makebox(0,0)[t]{\\large $ ";
+  const char* tail =
+      kind.vertical ? "){\\makebox(0,0)[r]{\\large $ " : ",-25){\\makebox(0,0)[t]{\\large $ ";
   if (e >= 0 && e <= 1) {
     io::write(unit, "(A,I4,A,F8.3,A)", head, k, tail, v, " $}}");
   } else {
-    io::write(unit, "(A,I4,A,F8.3,A,I4,A)", head, k, tail, v / std::pow(10.0, e),
-              "\\cdot 10^{", e, "} $}}");
+    io::write(unit, "(A,I4,A,F8.3,A,I4,A)", head, k, tail, v / std::pow(10.0, e), "\\cdot 10^{", e,
+              "} $}}");
   }
 }
 

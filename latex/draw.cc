@@ -21,8 +21,7 @@ constexpr int32_t max_steps = 2999;     // points tried along a smooth line
 constexpr int32_t max_field = 9999;     // error bars whose numbers fit I4/I5
 
 void picture_head(int32_t kax, int32_t kay, const char* comment) {
-  io::write(latex_unit(), "(A,I4,A,I4,A)", "\\put(300,250){\\begin{picture}( ", kax, ",", kay,
-            ")");
+  io::write(latex_unit(), "(A,I4,A,I4,A)", "\\put(300,250){\\begin{picture}( ", kax, ",", kay, ")");
   latex_line(comment);
 }
 
@@ -57,8 +56,8 @@ void error_bar(int32_t kay, double yy, double yer, double yl, double yu, int32_t
     if (layout)
       io::write(latex_unit(), layout, "\\", c, q, 2 * h);
     else
-      io::write(latex_unit(), "(A,A,A,I4,A,I5,A,I4,A)", "\\", macro, "{", c, "}{", q, "}{",
-                2 * h, "}");
+      io::write(latex_unit(), "(A,A,A,I4,A,I5,A,I4,A)", "\\", macro, "{", c, "}{", q, "}{", 2 * h,
+                "}");
   }
 }
 
@@ -126,9 +125,7 @@ void plcirc(int32_t kax, int32_t kay, int32_t nchx, double yl, double yu, const 
   marker_macro(kdmod, 3, 6);
   const double ds = kdmod == 1 || kdmod == 2 ? 10 : 20;
   const double g = kay / (yu - yl);
-  auto curve = [&](double x) {
-    return (aprof(x * nchx / kax + 0.5, nchx, yy) - yl) * g;
-  };
+  auto curve = [&](double x) { return (aprof(x * nchx / kax + 0.5, nchx, yy) - yl) * g; };
   int32_t kept = 0;
   auto keep = [&](double x, double y) {
     const int32_t ix = integer_part(x), iy = integer_part(y);

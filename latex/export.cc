@@ -1,13 +1,14 @@
 // Exported symbols of the LaTeX writer: C names with arguments by reference,
 // Fortran aliases, and Fortran wrappers that take the hidden text lengths at
 // the end of the argument list.
+#include "records/export.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 
 #include "hist/hist.h"
 #include "latex/latex.h"
-#include "records/export.h"
 
 namespace {
 
@@ -93,13 +94,9 @@ QX_API void gpltit_(const char* title, size_t title_length) {
   quorix::gpltit(fortran_text(title, title_length, line_width));
 }
 QX_API void gplcapt(const char* lines) { quorix::gplcapt(lines, line_width); }
-QX_API void gplcapt_(const char* lines, size_t line_length) {
-  quorix::gplcapt(lines, line_length);
-}
+QX_API void gplcapt_(const char* lines, size_t line_length) { quorix::gplcapt(lines, line_length); }
 QX_API void gplabel(const char* lines) { quorix::gplabel(lines, line_width); }
-QX_API void gplabel_(const char* lines, size_t line_length) {
-  quorix::gplabel(lines, line_length);
-}
+QX_API void gplabel_(const char* lines, size_t line_length) { quorix::gplabel(lines, line_length); }
 // The layout texts reach the axis writers in the original interface but are
 // not used by them; they are accepted and ignored.
 QX_API void gplot2(const int32_t* id, const char* ch, const char* chmark, const char* chsymb,
@@ -143,14 +140,14 @@ QX_API void plmark(const int32_t* kax, const int32_t* kay, const int32_t* nchx, 
   quorix::plmark(*kax, *kay, *nchx, *yl, *yu, yy, *ker, yer, c_text(chsymb, symbol_width),
                  c_char(chr), c_text(chrp, macro_width), c_text(chre, macro_width));
 }
-QX_API void plmark_(const int32_t* kax, const int32_t* kay, const int32_t* nchx,
-                    const double* yl, const double* yu, const double* yy, const int32_t* ker,
-                    const double* yer, const char* chsymb, const char* chr, const char* chrp,
-                    const char* chre, size_t chsymb_length, size_t chr_length,
-                    size_t chrp_length, size_t chre_length) {
+QX_API void plmark_(const int32_t* kax, const int32_t* kay, const int32_t* nchx, const double* yl,
+                    const double* yu, const double* yy, const int32_t* ker, const double* yer,
+                    const char* chsymb, const char* chr, const char* chrp, const char* chre,
+                    size_t chsymb_length, size_t chr_length, size_t chrp_length,
+                    size_t chre_length) {
   quorix::plmark(*kax, *kay, *nchx, *yl, *yu, yy, *ker, yer,
-                 fortran_text(chsymb, chsymb_length, symbol_width),
-                 fortran_char(chr, chr_length), fortran_text(chrp, chrp_length, macro_width),
+                 fortran_text(chsymb, chsymb_length, symbol_width), fortran_char(chr, chr_length),
+                 fortran_text(chrp, chrp_length, macro_width),
                  fortran_text(chre, chre_length, macro_width));
 }
 
@@ -169,11 +166,10 @@ QX_API void gpltab2(const int32_t* nplt, const int32_t* idl, const char* ccol, c
                   std::string_view(capt, strnlen(capt, line_width)), c_char(chr1), c_char(chr2),
                   c_char(chr3));
 }
-QX_API void gpltab2_(const int32_t* nplt, const int32_t* idl, const char* ccol,
-                     const char* capt, const char* fmt, const char* chr1, const char* chr2,
-                     const char* chr3, size_t ccol_length, size_t capt_length,
-                     size_t fmt_length, size_t chr1_length, size_t chr2_length,
-                     size_t chr3_length) {
+QX_API void gpltab2_(const int32_t* nplt, const int32_t* idl, const char* ccol, const char* capt,
+                     const char* fmt, const char* chr1, const char* chr2, const char* chr3,
+                     size_t ccol_length, size_t capt_length, size_t fmt_length, size_t chr1_length,
+                     size_t chr2_length, size_t chr3_length) {
   quorix::gpltab2(*nplt, idl, {ccol, ccol_length, fmt, fmt_length},
                   fortran_text(capt, capt_length, line_width), fortran_char(chr1, chr1_length),
                   fortran_char(chr2, chr2_length), fortran_char(chr3, chr3_length));

@@ -19,14 +19,19 @@ QX_RECORD(quorix_lpltit, LPLTIT, lpltit_)
 namespace quorix {
 namespace {
 
-constexpr const char* latex209_preamble[] = {
-    "\\documentstyle[12pt,html]{article}", "\\textwidth  = 16cm", "\\textheight = 18cm",
-    "\\begin{document}", "  "};
-constexpr const char* latex2e_preamble[] = {
-    "\\documentclass[12pt]{article}", "\\usepackage{amstex}", "\\usepackage{amssymb}",
-    "\\usepackage{html}",             "\\usepackage{epsfig}", "\\usepackage{epic}",
-    "\\usepackage{eepic}",            "\\begin{document}",    "\\pagestyle{empty}",
-    "  "};
+constexpr const char* latex209_preamble[] = {"\\documentstyle[12pt,html]{article}",
+                                             "\\textwidth  = 16cm", "\\textheight = 18cm",
+                                             "\\begin{document}", "  "};
+constexpr const char* latex2e_preamble[] = {"\\documentclass[12pt]{article}",
+                                            "\\usepackage{amstex}",
+                                            "\\usepackage{amssymb}",
+                                            "\\usepackage{html}",
+                                            "\\usepackage{epsfig}",
+                                            "\\usepackage{epic}",
+                                            "\\usepackage{eepic}",
+                                            "\\begin{document}",
+                                            "\\pagestyle{empty}",
+                                            "  "};
 
 }  // namespace
 
@@ -65,11 +70,9 @@ void gplcap(int32_t ifile) {
   LPLDAT.KDMOD = 1;
   // |IFILE| of the most negative integer is not representable: its unit is
   // the largest one.
-  LPLDAT.NOUH = ifile == std::numeric_limits<int32_t>::min()
-                    ? std::numeric_limits<int32_t>::max()
-                    : std::abs(ifile);
-  LPLDAT.NOUH1 = LPLDAT.NOUH == std::numeric_limits<int32_t>::max() ? LPLDAT.NOUH
-                                                                      : LPLDAT.NOUH + 1;
+  LPLDAT.NOUH = ifile == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max()
+                                                             : std::abs(ifile);
+  LPLDAT.NOUH1 = LPLDAT.NOUH == std::numeric_limits<int32_t>::max() ? LPLDAT.NOUH : LPLDAT.NOUH + 1;
   const int32_t lint = CLINT.LINT;
   if (lint == 0) {
     for (const char* line : latex209_preamble) latex_line(line);

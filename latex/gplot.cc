@@ -185,8 +185,8 @@ void gplot2(int32_t id, char ch, char chmark, std::string_view chsymb) {
   } else if (gplot2_style == 'C') {
     plcirc(kax, kay, data.nchx, data.yl, data.yu, contents);
   } else {
-    plmark(kax, kay, data.nchx, data.yl, data.yu, contents, ker, errors, chsymb, gplot2_style,
-           chrp, "E");
+    plmark(kax, kay, data.nchx, data.yl, data.yu, contents, ker, errors, chsymb, gplot2_style, chrp,
+           "E");
   }
   latex_line("\\end{picture} % close entire picture");
   latex_line(document_2e() ? "%======= gplot2:  end of plot  ==========" : "\\end{figure}");

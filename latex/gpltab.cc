@@ -13,10 +13,10 @@
 namespace quorix {
 namespace {
 
-constexpr int32_t max_columns = 9;   // histograms side by side
-constexpr int32_t max_rows = 200;    // bins of each histogram
-constexpr size_t title_width = 16;   // column titles
-constexpr size_t layout_width = 8;   // number layouts
+constexpr int32_t max_columns = 9;  // histograms side by side
+constexpr int32_t max_rows = 200;   // bins of each histogram
+constexpr size_t title_width = 16;  // column titles
+constexpr size_t layout_width = 8;  // number layouts
 
 double table_contents[max_columns][max_rows];
 double table_errors[max_columns][max_rows];
@@ -27,14 +27,12 @@ struct table_names {
   const char* too_long;
   const char* wrong_layout;
 };
-constexpr table_names gpltab_names{" ++++ gpltab: TO MANY COLUMNS  ",
-                                   " ++++ gpltab: NONEXISTIG HISTO ",
-                                   " ++++ gpltab: MORE THAN 200 BINS ",
-                                   " ++++ gpltab: WRONG FORMAT "};
-constexpr table_names gpltab2_names{" ++++ gpltab2: TO MANY COLUMNS",
-                                    " ++++ gpltab2: NONEXISTIG HISTO ",
-                                    " ++++ gpltab2: MORE THAN 200 BINS ",
-                                    " ++++ gpltab2: WRONG FORMAT "};
+constexpr table_names gpltab_names{
+    " ++++ gpltab: TO MANY COLUMNS  ", " ++++ gpltab: NONEXISTIG HISTO ",
+    " ++++ gpltab: MORE THAN 200 BINS ", " ++++ gpltab: WRONG FORMAT "};
+constexpr table_names gpltab2_names{
+    " ++++ gpltab2: TO MANY COLUMNS", " ++++ gpltab2: NONEXISTIG HISTO ",
+    " ++++ gpltab2: MORE THAN 200 BINS ", " ++++ gpltab2: WRONG FORMAT "};
 
 std::string_view fixed_text(const char* base, size_t stride, size_t width, int32_t k) {
   const char* text = base + k * stride;
@@ -68,8 +66,8 @@ struct table_data {
   std::string row_layout;
 };
 
-bool collect(int32_t nplt, const int32_t* idl, const table_texts& texts,
-             const table_names& names, table_data& data) {
+bool collect(int32_t nplt, const int32_t* idl, const table_texts& texts, const table_names& names,
+             table_data& data) {
   if (nplt > max_columns) {
     io::write_list(6, names.too_many, nplt);
     return false;
@@ -116,8 +114,10 @@ bool collect(int32_t nplt, const int32_t* idl, const table_texts& texts,
   goptou(idl[0], ioplog, iopsla, ioperb, iopsc1, iopsc2);
   data.errors = ioperb == 2;
   data.centred = iopsla == 2;
-  data.row_layout = "(A," + std::string(layouts[0]) + "," + std::to_string(nplt) + "(A," +
-                    std::string(layouts[1]);
+  // The repeat count is the single digit nplt (1..9).
+  const char repeat = static_cast<char>('0' + nplt);
+  data.row_layout =
+      "(A," + std::string(layouts[0]) + "," + repeat + "(A," + std::string(layouts[1]);
   if (data.errors) data.row_layout += ",A,A," + std::string(layouts[2]);
   data.row_layout += "),  A)";
   return true;
@@ -166,8 +166,8 @@ void caption_block(const char* caption_head) {
 
 }  // namespace
 
-void gpltab(int32_t nplt, const int32_t* idl, const table_texts& texts, int32_t kmin,
-            int32_t kstep, int32_t newp) {
+void gpltab(int32_t nplt, const int32_t* idl, const table_texts& texts, int32_t kmin, int32_t kstep,
+            int32_t newp) {
   table_data data;
   if (!collect(nplt, idl, texts, gpltab_names, data)) return;
   // A step below one would never reach the last bin.

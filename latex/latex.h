@@ -11,10 +11,10 @@
 
 namespace quorix {
 
-constexpr int32_t caption_lines = 50;   // lines of LPLTIT
-constexpr int32_t caption_width = 64;   // characters of each line
-constexpr int32_t max_ticks = 20;       // capacity of the tick-value arrays
-constexpr int32_t frame_size = 1200;    // inner frame, KAX = KAY
+constexpr int32_t caption_lines = 50;  // lines of LPLTIT
+constexpr int32_t caption_width = 64;  // characters of each line
+constexpr int32_t max_ticks = 20;      // capacity of the tick-value arrays
+constexpr int32_t frame_size = 1200;   // inner frame, KAX = KAY
 
 // ---- document frame
 void gplint(int32_t lint);
@@ -57,8 +57,8 @@ struct table_texts {
   const char* fmt;
   size_t fmt_stride;
 };
-void gpltab(int32_t nplt, const int32_t* idl, const table_texts& texts, int32_t kmin,
-            int32_t kstep, int32_t newp);
+void gpltab(int32_t nplt, const int32_t* idl, const table_texts& texts, int32_t kmin, int32_t kstep,
+            int32_t newp);
 void gpltab2(int32_t nplt, const int32_t* idl, const table_texts& texts, std::string_view capt,
              char chr1, char chr2, char chr3);
 

@@ -75,19 +75,19 @@ std::string fixed(const Lines& texts, size_t width) {
 void write_document(int lint) {
   quorix::gplint(lint);
   quorix::gplcap(latex_file_unit);
-  quorix::gplot(electron_angle, ' ', 'B');  // step outline with error bars
-  quorix::gplot(electron_angle, ' ', '*');  // markers with error bars
+  quorix::gplot(electron_angle, ' ', 'B');    // step outline with error bars
+  quorix::gplot(electron_angle, ' ', '*');    // markers with error bars
   quorix::gplot(weight_histogram, ' ', 'C');  // smooth line
-  quorix::gplot(electron_angle, ' ', ' ');  // two histograms in one picture
+  quorix::gplot(electron_angle, ' ', ' ');    // two histograms in one picture
   quorix::gplot(positron_angle, 'S', '*');
   const std::string caption =
       line_array({"Electron (open) and positron (filled) angles", "% end-of-caption"});
   quorix::gplcapt(caption.c_str(), 64);
   quorix::gplot2(electron_angle, ' ', 'L', "\\circle{12}");
   quorix::gplot2(positron_angle, 'S', 'R', "\\circle*{12}");
-  const std::string labels = line_array({"\\put(900,80){\\makebox(0,0)[b]{\\large $\\theta$}}",
-                                         "\\put(80,900){\\makebox(0,0)[l]{\\large $N$}}",
-                                         "% end-of-label"});
+  const std::string labels =
+      line_array({"\\put(900,80){\\makebox(0,0)[b]{\\large $\\theta$}}",
+                  "\\put(80,900){\\makebox(0,0)[l]{\\large $N$}}", "% end-of-label"});
   quorix::gplabel(labels.c_str(), 64);
   const std::string titles = fixed({"$\\theta$", "$e^-$", "$e^+$"}, 16);
   const std::string layouts = fixed({"F8.4", "F10.1", "F8.1"}, 8);
@@ -162,8 +162,9 @@ TEST(LatexCompile, LatexTwoEDocumentCompilesWithAmsmathForTheObsoleteAmstex) {
   // The preamble as written: TeX Live keeps amstex only as a stub that
   // reports itself obsolete and substitutes amsmath; nothing else fails.
   run("latex -interaction=nonstopmode plots2e.tex > latex.out 2>&1");
-  EXPECT_EQ(errors_of("plots2e.log"),
-            Lines{"! Package amstex Error:  Package `amstex' is obsolete, substituting `amsmath'."});
+  EXPECT_EQ(
+      errors_of("plots2e.log"),
+      Lines{"! Package amstex Error:  Package `amstex' is obsolete, substituting `amsmath'."});
   // The same body under amsmath compiles cleanly; eepic draws through tpic
   // specials, so the DVI goes to PDF through dvipdfmx.
   ASSERT_TRUE(run("sed 's/usepackage{amstex}/usepackage{amsmath}/' plots2e.tex > served.tex"));

@@ -157,8 +157,9 @@ TEST(Lframe, AxesHaveTicksButNoNumbers) {
   quorix::gplot2(1, ' ', ' ', circle);
   quorix::gplend();
   const Lines lines = document_lines();
-  const Lines frame = lines_between(lines, "%%%%%%%%%%%%%%%%%%%%%%%%%%lframe%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%",
-                                    "\\end{picture}}% end of plotting labeled axis");
+  const Lines frame =
+      lines_between(lines, "%%%%%%%%%%%%%%%%%%%%%%%%%%lframe%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%",
+                    "\\end{picture}}% end of plotting labeled axis");
   ASSERT_FALSE(frame.empty());
   EXPECT_EQ(count_of(frame, "% -------axisX---- "), 1);
   EXPECT_EQ(count_of(frame, "% --------saxiY------- "), 1);

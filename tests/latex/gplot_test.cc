@@ -49,14 +49,12 @@ TEST(Gplcap, PreambleOfEachDocumentModeAndItsEnd) {
       {-1, {"  "}},
       {2,
        {"\\documentclass[12pt]{article}", "\\usepackage{amstex}", "\\usepackage{amssymb}",
-        "\\usepackage{html}", "\\usepackage{epsfig}", "\\usepackage{epic}",
-        "\\usepackage{eepic}", "\\begin{document}", "\\pagestyle{empty}", "  ",
-        "\\end{document}"}},
+        "\\usepackage{html}", "\\usepackage{epsfig}", "\\usepackage{epic}", "\\usepackage{eepic}",
+        "\\begin{document}", "\\pagestyle{empty}", "  ", "\\end{document}"}},
       {-2,
        {"\\documentclass[12pt]{article}", "\\usepackage{amstex}", "\\usepackage{amssymb}",
-        "\\usepackage{html}", "\\usepackage{epsfig}", "\\usepackage{epic}",
-        "\\usepackage{eepic}", "\\begin{document}", "\\pagestyle{empty}", "  ",
-        "\\end{document}"}},
+        "\\usepackage{html}", "\\usepackage{epsfig}", "\\usepackage{epic}", "\\usepackage{eepic}",
+        "\\begin{document}", "\\pagestyle{empty}", "  ", "\\end{document}"}},
   };
   for (const auto& c : cases) {
     const std::string file = "fort." + std::to_string(20 + c.lint);
@@ -135,12 +133,14 @@ TEST(Saxix, LabelsOfSmallAndLargeRangesAreScaledByTheirDecade) {
     Lines labels;
   };
   const std::vector<Case> cases = {
-      {0, 1,
+      {0,
+       1,
        {"\\put( 300,-25){\\makebox(0,0)[t]{\\large $    2.500\\cdot 10^{  -1} $}}",
         "\\put( 600,-25){\\makebox(0,0)[t]{\\large $    5.000\\cdot 10^{  -1} $}}",
         "\\put( 900,-25){\\makebox(0,0)[t]{\\large $    7.500\\cdot 10^{  -1} $}}",
         "\\put(1200,-25){\\makebox(0,0)[t]{\\large $   10.000\\cdot 10^{  -1} $}}"}},
-      {0, 5000,
+      {0,
+       5000,
        {"\\put( 240,-25){\\makebox(0,0)[t]{\\large $    1.000\\cdot 10^{   3} $}}",
         "\\put( 480,-25){\\makebox(0,0)[t]{\\large $    2.000\\cdot 10^{   3} $}}",
         "\\put( 720,-25){\\makebox(0,0)[t]{\\large $    3.000\\cdot 10^{   3} $}}",
@@ -249,8 +249,9 @@ TEST(Gplot, MarkersAtBinCentresWithErrorBars) {
   const Lines lines = document_lines();
   EXPECT_EQ(lines_starting(lines, "\\R{"),
             (Lines{"\\R{ 150}{ 300}", "\\R{ 450}{ 600}", "\\R{ 750}{ 900}", "\\R{1050}{1200}"}));
-  EXPECT_EQ(lines_starting(lines, "\\E{"), (Lines{"\\E{ 150}{  150}{ 300}", "\\E{ 450}{  450}{ 300}",
-                                                 "\\E{ 750}{  750}{ 300}", "\\E{1050}{ 1050}{ 300}"}));
+  EXPECT_EQ(lines_starting(lines, "\\E{"),
+            (Lines{"\\E{ 150}{  150}{ 300}", "\\E{ 450}{  450}{ 300}", "\\E{ 750}{  750}{ 300}",
+                   "\\E{1050}{ 1050}{ 300}"}));
 }
 
 TEST(Gplot, OverlayWritesNoNewFigureAndClosesThePictureOnce) {

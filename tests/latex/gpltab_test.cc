@@ -135,13 +135,13 @@ TEST(Gpltab2, ContinuationAppendsRowsAfterTheLastRowOfTheTable) {
   EXPECT_EQ(Lines(lines.end() - 7, lines.end()),
             (Lines{"\\hline\\hline", "\\end{tabular}", "\\end{table}",
                    "% ============= end   table ==============",
-                   "% ========================================", "\\newpage",
-                   "\\end{document}"}));
+                   "% ========================================", "\\newpage", "\\end{document}"}));
   // A new table's titles end their row once, and a blank caption writes no
   // spanning header.
   const auto head = std::find(lines.begin(), lines.end(), "second          ");
   ASSERT_NE(head, lines.end());
-  EXPECT_EQ(Lines(head, head + 4), (Lines{"second          ", "\\\\", "\\hline", row("   .10", 1)}));
+  EXPECT_EQ(Lines(head, head + 4),
+            (Lines{"second          ", "\\\\", "\\hline", row("   .10", 1)}));
   EXPECT_EQ(count_of(lines, "& \\multicolumn{ 2}{c||}{"), 1);
 }
 
@@ -180,8 +180,7 @@ TEST(Tables, FaultsAreReportedAndWriteNothing) {
        "  ++++ gpltab2: NONEXISTIG HISTO  3\n"},
       {"layout", [&] { quorix::gpltab(2, ids, bad, 1, 1, 0); },
        "  ++++ gpltab: WRONG FORMAT I8      \n"},
-      {"step", [&] { quorix::gpltab(2, ids, texts, 1, 0, 0); },
-       "  ++++ gpltab: WRONG KSTEP  0\n"},
+      {"step", [&] { quorix::gpltab(2, ids, texts, 1, 0, 0); }, "  ++++ gpltab: WRONG KSTEP  0\n"},
   };
   for (const auto& c : cases) {
     start_document(1);
