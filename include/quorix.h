@@ -654,6 +654,75 @@ void grin(void);
 void grin2(void);
 void grend(const char* option);
 
+/* ------------------------------ LaTeX plots and tables of histograms
+   Texts: ch, chmark, chr1..chr3 are one character; gplset's option is read
+   over 4 characters, gpltit's title up to its "$" (at most 64); chsymb is
+   LaTeX picture code (at most 80 characters); chxfmt, chyfmt and fmt[3] are
+   layouts of 8 characters, ccol[] titles of 16, capt 64; lines[] are
+   consecutive 64-character lines ending with the line "% end-of-caption"
+   (gplcapt) or "% end-of-label" (gplabel), at most 50 read.  tipsx and
+   tipsy receive up to 20 tick values. */
+/*  COMMON /BSLASH/ BSLASH      CHARACTER*1, the backslash
+    COMMON /CLINT/ LINT         document mode: 0 LaTeX 2.09, +-1 none, +-2 LaTeX2e
+    COMMON /LPLDAT/ NOUH,NOUH1,KDMOD   LaTeX unit, NOUH + 1 (unused), drawing style
+    COMMON /LPLTIT/ TITLX(50),NLTIT    CHARACTER*64 caption lines, count in use */
+typedef struct {
+  char BSLASH;
+} quorix_bslash;
+typedef struct {
+  int32_t LINT;
+} quorix_clint;
+typedef struct {
+  int32_t NOUH;
+  int32_t NOUH1;
+  int32_t KDMOD;
+} quorix_lpldat;
+typedef struct {
+  char TITLX[50][64];
+  int32_t NLTIT;
+} quorix_lpltit;
+
+extern quorix_bslash BSLASH QUORIX_COMMON(bslash_);
+extern quorix_clint CLINT QUORIX_COMMON(clint_);
+extern quorix_lpldat LPLDAT QUORIX_COMMON(lpldat_);
+extern quorix_lpltit LPLTIT QUORIX_COMMON(lpltit_);
+
+void gplint(const int32_t* lint);
+void gplcap(const int32_t* ifile);
+void gplend(void);
+void gplot(const int32_t* id, const char* ch, const char* chmark);
+void lfram1(const int32_t* id, const int32_t* kax, const int32_t* kay);
+void saxix(const int32_t* kax, const double* xl, const double* xu, int32_t* ntipx,
+           double* tipsx);
+void saxiy(const int32_t* kay, const double* yl, const double* yu, int32_t* ntipy,
+           double* tipsy);
+void plhist(const int32_t* kax, const int32_t* kay, const int32_t* nchx, const double* yl,
+            const double* yu, const double* yy, const int32_t* ker, const double* yer);
+void plhis2(const int32_t* kax, const int32_t* kay, const int32_t* nchx, const double* yl,
+            const double* yu, const double* yy, const int32_t* ker, const double* yer);
+void plcirc(const int32_t* kax, const int32_t* kay, const int32_t* nchx, const double* yl,
+            const double* yu, const double* yy);
+double aprof(const double* x, const int32_t* n, const double* y);
+void gplset(const char* ch, const double* xx);
+void gpltit(const char* title);
+void gplcapt(const char* lines);
+void gplabel(const char* lines);
+void gplot2(const int32_t* id, const char* ch, const char* chmark, const char* chsymb,
+            const char* chxfmt, const char* chyfmt);
+void lframe(const int32_t* id, const int32_t* kax, const int32_t* kay, const char* chxfmt,
+            const char* chyfmt);
+void axisx(const int32_t* kax, const double* xl, const double* xu, const char* chxfmt);
+void axisy(const int32_t* kay, const double* yl, const double* yu, const char* chyfmt);
+void plkont(const int32_t* kax, const int32_t* kay, const int32_t* nchx, const double* yl,
+            const double* yu, const double* yy, const int32_t* ker, const double* yer);
+void plmark(const int32_t* kax, const int32_t* kay, const int32_t* nchx, const double* yl,
+            const double* yu, const double* yy, const int32_t* ker, const double* yer,
+            const char* chsymb, const char* chr, const char* chrp, const char* chre);
+void gpltab(const int32_t* nplt, const int32_t* idl, const char* ccol, const char* fmt,
+            const int32_t* kmin, const int32_t* kstep, const int32_t* newp);
+void gpltab2(const int32_t* nplt, const int32_t* idl, const char* ccol, const char* capt,
+             const char* fmt, const char* chr1, const char* chr2, const char* chr3);
+
 #ifdef __cplusplus
 }
 #endif

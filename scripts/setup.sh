@@ -3,12 +3,14 @@
 # when they are all present: apt is only called for what is missing.  The
 # i386 packages (a 32-bit virtual machine, the 32-bit libf2c and compilers)
 # serve the 32-bit build of the library and its Java tests; Python with mpmath
-# runs the scripts behind the tests' reference values.
+# runs the scripts behind the tests' reference values; TeX Live, latex2html
+# (html.sty) and poppler-utils compile and render the LaTeX writer's output.
 set -eu
 
 packages="g++ gcc gfortran make cmake libf2c2-dev googletest libgtest-dev libbenchmark-dev libhepmc3-dev binutils
 openjdk-17-jdk-headless g++-multilib openjdk-17-jre-headless:i386 libf2c2-dev:i386
-python3 python3-mpmath"
+python3 python3-mpmath
+texlive-latex-base texlive-pictures latex2html poppler-utils"
 
 missing=""
 for package in $packages; do
