@@ -3,12 +3,13 @@
 # when they are all present: apt is only called for what is missing.  The
 # i386 packages (a 32-bit virtual machine, the 32-bit libf2c and compilers)
 # serve the 32-bit build of the library and its Java tests; Python with mpmath
-# runs the scripts behind the tests' reference values.
+# runs the scripts behind the tests' reference values; pkg-config serves the
+# test that builds the examples against the installed package.
 set -eu
 
 packages="g++ gcc gfortran make cmake libf2c2-dev googletest libgtest-dev libbenchmark-dev libhepmc3-dev binutils
 openjdk-17-jdk-headless g++-multilib openjdk-17-jre-headless:i386 libf2c2-dev:i386
-python3 python3-mpmath"
+python3 python3-mpmath pkg-config"
 
 missing=""
 for package in $packages; do
