@@ -24,6 +24,11 @@ soname=$(objdump -p "$prefix/$libdir/libquorix.so" | awk '$1 == "SONAME" {print 
 [ "$soname" = "libquorix.so.$major" ] || fail "soname '$soname', expected libquorix.so.$major"
 printed=$("$prefix/bin/quorix" --version)
 [ "$printed" = "quorix $version" ] || fail "quorix --version printed '$printed'"
+# The same version names the generator in the HepMC3 run information.
+mkdir -p "$work/run"
+(cd "$work/run" && "$prefix/bin/quorix" --events 1 --hepmc events.hepmc > quorix.log)
+tool=$(grep '^T ' "$work/run/events.hepmc" | cut -d'|' -f2 | tr -d '\\')
+[ "$tool" = "$version" ] || fail "HepMC3 run information gives the version '$tool'"
 
 # find_package(quorix) and the target quorix::quorix.
 cmake -S "$consumer" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$prefix" \
