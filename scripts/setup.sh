@@ -4,12 +4,14 @@
 # i386 packages (a 32-bit virtual machine, the 32-bit libf2c and compilers)
 # serve the 32-bit build of the library and its Java tests; Python with mpmath
 # runs the scripts behind the tests' reference values; TeX Live, latex2html
-# (html.sty) and poppler-utils compile and render the LaTeX writer's output.
+# (html.sty) and poppler-utils compile and render the LaTeX writer's output;
+# pkg-config serves the test that builds the examples against the installed
+# package.
 set -eu
 
 packages="g++ gcc gfortran make cmake libf2c2-dev googletest libgtest-dev libbenchmark-dev libhepmc3-dev binutils
 openjdk-17-jdk-headless g++-multilib openjdk-17-jre-headless:i386 libf2c2-dev:i386
-python3 python3-mpmath
+python3 python3-mpmath pkg-config
 texlive-latex-base texlive-pictures latex2html poppler-utils"
 
 missing=""

@@ -8,7 +8,7 @@ namespace quorix::tools {
 
 const char* const usage =
     "usage: quorix [--cmd FILE] [--events N] [--weighted] [--seed N]\n"
-    "              [--report FILE] [--hepmc FILE] [--help]\n"
+    "              [--report FILE] [--hepmc FILE] [--help] [--version]\n"
     "Generates small-angle Bhabha events e+e- -> e+e- + n photons with QUORX4\n"
     "and prints the cross-section.\n"
     "  --cmd FILE     command file (default: quorix.cmd in this directory; without\n"
@@ -19,7 +19,8 @@ const char* const usage =
     "                 (default: the generator's own sequence)\n"
     "  --report FILE  file for the reports of unit 16 (default fort.16)\n"
     "  --hepmc FILE   write the events to FILE in HepMC3 ASCII format\n"
-    "  --help         print this text\n";
+    "  --help         print this text\n"
+    "  --version      print the package version\n";
 
 namespace {
 
@@ -45,6 +46,10 @@ parsed_options parse_options(const std::vector<std::string_view>& args) {
     const std::string_view arg = args[i];
     if (arg == "--help" || arg == "-h") {
       o.help = true;
+      return p;
+    }
+    if (arg == "--version") {
+      o.version = true;
       return p;
     }
     if (arg == "--weighted") {

@@ -26,6 +26,7 @@ extern const char* const usage;
 
 struct options {
   bool help = false;
+  bool version = false;
   std::string command_file;  // empty: quorix.cmd here, or the built-in settings
   int64_t events = default_events;
   bool weighted = false;

@@ -20,6 +20,7 @@
 #include "hist/hist.h"
 #include "io/io.h"
 #include "multiphoton/multiphoton.h"
+#include "quorix_version.h"
 #include "random/random.h"
 #include "records/records.h"
 #include "run/run.h"
@@ -33,7 +34,8 @@ using quorix::tools::hepmc_output;
 using quorix::tools::usage_error;
 using quorix::tools::run_description;
 
-constexpr const char* generator_version = "4.04";
+// The package version; the banner keeps its own text.
+constexpr const char* generator_version = QUORIX_VERSION;
 
 constexpr int32_t output_unit = 6;
 constexpr int32_t report_unit = 16;
@@ -253,6 +255,10 @@ int main(int argc, char** argv) {
   const quorix::tools::options& o = parsed.value;
   if (o.help) {
     std::fputs(quorix::tools::usage, stdout);
+    return 0;
+  }
+  if (o.version) {
+    std::printf("quorix %s\n", generator_version);
     return 0;
   }
 
