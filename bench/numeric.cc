@@ -9,9 +9,11 @@
 namespace {
 
 // Arguments spread over the five branches of the dilogarithm.
+// clang-format off
 constexpr std::array<double, 16> dilog_arguments = {
     -50.0, -3.5, -1.2, -0.9, -0.4, 0.0, 0.2, 0.45,
     0.6,   0.8,  0.99, 1.3,  1.9,  2.5, 7.0, 120.0};
+// clang-format on
 
 void BM_dilogy(benchmark::State& state) {
   for (auto _ : state) {

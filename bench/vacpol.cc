@@ -12,8 +12,10 @@ namespace {
 // Spacelike transfers of small-angle Bhabha scattering (GeV**2), and
 // timelike s around the Z peak; none of them is in (0, 100), so no warning.
 constexpr double spacelike[8] = {-1.0, -2.5, -4.7, -9.3, -17.0, -33.0, -61.0, -100.0};
+// clang-format off
 constexpr double near_z[8] = {8100.0, 8200.0, 8280.0, 8315.0,
                               8320.0, 8350.0, 8400.0, 8500.0};
+// clang-format on
 
 void run_vacpol(benchmark::State& state, const double (&values)[8]) {
   const double sinw2 = 0.2319;

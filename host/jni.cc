@@ -90,11 +90,13 @@ JNIEXPORT void JNICALL Java_EvtGen_nextEvent(JNIEnv* env, jobject, jintArray nhe
     return;
   }
 
+  // clang-format off
   const target targets[7] = {
       {"nhep", nhep, 1},         {"isthep", isthep, n},  {"idhep", idhep, n},
       {"jmohep", jmohep, 2 * n}, {"jdahep", jdahep, 2 * n}, {"phep", phep, 5 * n},
       {"vhep", vhep, 4 * n},
   };
+  // clang-format on
   // Every array is checked before any is written, so a refused call leaves
   // all seven as the caller passed them.
   for (const target& to : targets) {

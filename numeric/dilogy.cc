@@ -13,6 +13,7 @@ constexpr double pi2_over_3 = 3.289868133696453;  // pi^2/3
 
 // Chebyshev coefficients c1..c27 of the series in y = (8t+2)/3 on [-1, 1/2],
 // smallest first.
+// clang-format off
 constexpr double series[27] = {
     1e-15,           4e-15,          1.1e-14,         3.7e-14,
     1.21e-13,        3.98e-13,       1.312e-12,       4.342e-12,
@@ -21,6 +22,7 @@ constexpr double series[27] = {
     2.83575385e-7,   1.029904264e-6, 3.816329463e-6,  1.4496300557e-5,
     5.6817822718e-5, 2.32002196094e-4, 1.001627496164e-3, 4.686361959447e-3,
     2.4879322924228e-2, 0.166073032927855, 1.935064300869969};
+// clang-format on
 
 }  // namespace
 

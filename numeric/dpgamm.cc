@@ -20,6 +20,7 @@ constexpr double tiny_argument = 1e-29;    // Gamma(x) = 1/x below this
 constexpr double zero_argument = 1e-77;    // and 0 below this
 
 // Stirling series coefficients C(k) = B(2k) / (2k (2k-1)), B Bernoulli numbers.
+// clang-format off
 constexpr double C[20] = {
     0.083333333333333329,   -0.0027777777777777779, 0.00079365079365079365,
     -0.00059523809523809529, 0.00084175084175084171, -0.0019175269175269176,
@@ -28,6 +29,7 @@ constexpr double C[20] = {
     2193.1033333333335,     -36108.77125372499,     691472.26885131304,
     -15238221.539407415,    382900751.39141417,     -10882266035.784391,
     347320283765.00226,     -12369602142269.275};
+// clang-format on
 
 double too_large() {
   io::write(6, "(/,/,/,/,/,2X,32HDPGAMM ..... ARGUMENT TOO LARGE.,/,/,/,/,/)");

@@ -14,6 +14,7 @@ constexpr int32_t ITERMX = 15;  // gausjd's refinements, the last with 16384 par
 
 // Positive nodes and weights on [-1, 1]: entries 1-4 of the 8-point rule,
 // entries 5-12 of the 16-point rule.
+// clang-format off
 constexpr double XX[12] = {
     0.960289856497536, 0.796666477413627, 0.525532409916329, 0.18343464249565,
     0.98940093499165,  0.944575023073233, 0.865631202387832, 0.755404408355003,
@@ -22,6 +23,7 @@ constexpr double WG[12] = {
     0.101228536290376, 0.222381034453374, 0.313706645877887, 0.362683783378362,
     0.027152459411754, 0.062253523938648, 0.095158511682493, 0.124628971255534,
     0.149595988816577, 0.169156519395003, 0.182603415044924, 0.189450610455069};
+// clang-format on
 
 // gaus uses the same nodes and weights rounded to single precision.
 constexpr double X[12] = {

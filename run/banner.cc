@@ -7,6 +7,7 @@ namespace quorix {
 namespace {
 
 // Q U O R I X, five characters wide (I three), one blank apart: 33 columns.
+// clang-format off
 constexpr const char* block_letters[5] = {
     " ***  *   *  ***  ****  *** *   *",
     "*   * *   * *   * *   *  *   * * ",
@@ -14,6 +15,7 @@ constexpr const char* block_letters[5] = {
     "*  *  *   * *   * *  *   *   * * ",
     " ** *  ***   ***  *   * *** *   *",
 };
+// clang-format on
 
 }  // namespace
 

@@ -9,11 +9,13 @@ namespace quorix {
 namespace {
 
 // Upper ends of the energy intervals 1..9 (GeV); E = 1000 belongs to 9.
+// clang-format off
 constexpr float upper_ends[9] = {-200.0f, -20.0f, -2.0f, 0.25f, 2.0f,
                                  40.0f,   80.0f,  250.0f, 1000.0f};
 // Reference energy of each interval (GeV); intervals 5 and 6 have none.
 constexpr float reference[9] = {-1000.0f, -100.0f, -20.0f, -2.0f, 0.0f,
                                 0.0f,     80.0f,   91.1888f, 1000.0f};
+// clang-format on
 
 // Fit coefficients [interval 1..9][j 1..4] (rows 5 and 6 unused): j = 1 for
 // Re Pi_had, 2 for the photon-Z mixing, 3 and 4 for their errors.

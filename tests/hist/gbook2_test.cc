@@ -69,6 +69,7 @@ TEST(Gbook2, BookingFaults) {
     std::function<void()> body;
     std::string message_line;  // middle record of the fatal box
   };
+  // clang-format off
   const fault_case cases[] = {
       {[] { quorix::glimit(100); quorix::gbook2(1, "t$", 10, 0, 1, 10, 0, 1); },
        "+  GBOOK2: TO LITLE STORAGE!!!!" + std::string(11, ' ') + "       100 +"},
@@ -77,6 +78,7 @@ TEST(Gbook2, BookingFaults) {
       {[] { quorix::glimit(50000); quorix::gbook2(1, "t$", 2, 0, 1, 2, 1, 1); },
        "+   gbook2:    yl=yu,               id=" + std::string(3, ' ') + "         1 +"},
   };
+  // clang-format on
   const std::string plus(54, '+');
   for (const auto& c : cases) {
     auto result = run_in_child(c.body);

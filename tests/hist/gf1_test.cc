@@ -106,6 +106,7 @@ TEST(BinRequests, StopWithTheirMessages) {
     quorix::glimit(50000);
     quorix::gbook1(3, "s$", 4, 0.0, 1.0);
   };
+  // clang-format off
   const stop_case cases[] = {
       {"gi missing", [&] { book(); gi(8, 1); }, "  gi: nonexisting histo id= 8\n"},
       {"gi above", [&] { book(); gi(3, 6); }, "  gi: wrong binning id,ib= 3 6\n"},
@@ -116,6 +117,7 @@ TEST(BinRequests, StopWithTheirMessages) {
        [&] { book(); store_word(4) = quorix::code_word(2); gi(3, 1); },
        "  gi: 1-dim histos only !!! id= 3\n"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     std::remove("fort.16");
     auto result = run_in_child(c.body);

@@ -13,6 +13,7 @@ TEST(Options, EachNameSwitchesItsDigit) {
     double word;  // coded options word afterwards
     int digits[5];  // IOPLOG, IOPSLA, IOPERB, IOPSC1, IOPSC2
   };
+  // clang-format off
   const option_case cases[] = {
       {"LOGY", 9000000111129.0, {2, 1, 1, 1, 1}},
       {"SLAN", 9000000111219.0, {1, 2, 1, 1, 1}},
@@ -21,6 +22,7 @@ TEST(Options, EachNameSwitchesItsDigit) {
       {"YMAX", 9000000211119.0, {1, 1, 1, 1, 2}},
       {"LOG", 9000000111119.0, {1, 1, 1, 1, 1}},    // not a name: unchanged
   };
+  // clang-format on
   quorix::glimit(50000);
   int id = 0;
   for (const auto& c : cases) {

@@ -56,8 +56,10 @@ TEST(Store, FirstBookingOccupiesWordsOneToFortyFive) {
   EXPECT_EQ(quorix::slot_nent(1), 0);
   // Header words exactly as booked: marker, coded id, options, type, limits,
   // prediction, binning, FACTX, cleared sums; then 20 bin words and the spare.
+  // clang-format off
   const double header[11] = {9999999999999.0, 9000000000059.0, 9000000111119.0,
                              9000000000019.0, -100.0, 100.0, 0.0, 10.0, 0.0, 1.0, 10.0};
+  // clang-format on
   for (int h = 1; h <= 11; ++h) EXPECT_EQ(store_word(h), header[h - 1]) << "H" << h;
   for (int w = 12; w <= 46; ++w) EXPECT_EQ(store_word(w), 0.0) << "word " << w;
 

@@ -157,9 +157,11 @@ TEST(NextEvent, CopiesEachEntryIntoItsElementsArrayByArray) {
   EXPECT_EQ(arrays.a[3].ints, (std::vector<jint>{0, 0, 0, 0, 0, 0, 0, 0, f, f}));
   EXPECT_EQ(arrays.a[4].ints, (std::vector<jint>{0, 0, 0, 0, 0, 0, 0, 0, f, f}));
   const jdouble r = real_fill;
+  // clang-format off
   EXPECT_EQ(arrays.a[5].reals,
             (std::vector<jdouble>{1, 2, 3, 4, 0, 5, 6, 7, 8, 0, 11, 12, 13, 14, 0,
                                   21, 22, 23, 24, 0, r, r, r, r, r}));
+  // clang-format on
   std::vector<jdouble> vertices(16, 0.0);
   vertices.insert(vertices.end(), 4, r);
   EXPECT_EQ(arrays.a[6].reals, vertices);
@@ -170,9 +172,11 @@ TEST(NextEvent, CopiesEachEntryIntoItsElementsArrayByArray) {
   arrays.next_event(machine);
   EXPECT_EQ(arrays.a[0].ints, (std::vector<jint>{2}));
   EXPECT_EQ(arrays.a[2].ints, (std::vector<jint>{11, -11, 22, 22, f}));
+  // clang-format off
   EXPECT_EQ(arrays.a[5].reals,
             (std::vector<jdouble>{1, 2, 3, 4, 0, 5, 6, 7, 8, 0, 11, 12, 13, 14, 0,
                                   21, 22, 23, 24, 0, r, r, r, r, r}));
+  // clang-format on
   EXPECT_EQ(HEPEVT.NEVHEP, 2);
 }
 

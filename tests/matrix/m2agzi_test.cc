@@ -36,6 +36,7 @@ struct m2agzi_case {
 // mpmath at 50 digits, from the four-momenta, Sudakov variables and transfers
 // of the built events (TRAN = 4, EPSCM = 0.001) and Re Pi of repi at t, s and
 // s', with the formulas of both forms coded afresh (scripts/reference/m2agzi_test.py).
+// clang-format off
 const m2agzi_case m2agzi_cases[] = {
     {"no photons", 92.3, {}, {},
      {-2.9936955018932616e-3, -2.7661921051120451e-3, -3.0083449025767221e-3,
@@ -61,6 +62,7 @@ const m2agzi_case m2agzi_cases[] = {
      {1.9287309245958064e-5, 8.7216888764080977e-5, 9.5712093307387643e-5,
       5.0567973379097683e-5, 2.7169164501205669e-4, 2.977317128255274e-4}},
 };
+// clang-format on
 
 void build(double cmsene, const std::vector<photon_setup>& electron,
            const std::vector<photon_setup>& positron) {

@@ -23,8 +23,10 @@ double slot(int n) { return WGTALL.WTVEC[n - 1]; }
 constexpr photon_setup electron_photon{0.021, 0.0004, 0.7};
 constexpr photon_setup positron_photon{0.0003, 0.0082, 2.9};
 
+// clang-format off
 constexpr int checked_slots[16] = {11, 12, 20, 21, 22, 23, 24, 25,
                                    26, 27, 30, 31, 51, 52, 61, 62};
+// clang-format on
 
 struct model1_case {
   const char* name;
@@ -36,6 +38,7 @@ struct model1_case {
 // of the built events (92.3 GeV, TRAN = 4) and Re Pi of repi at t and s, with
 // the formulas of the first-order matrix element coded afresh
 // (scripts/reference/model1_test.py).
+// clang-format off
 const model1_case model1_cases[] = {
     {"no photons", {}, {},
      {9.9580720334676065e-1, 1.1158214320000708, 1.1197115877800738, 4.8002248717435592e-2,
@@ -53,6 +56,7 @@ const model1_case model1_cases[] = {
       1.0611967274077189, -2.5698818127738736e-7, 2.694045981504833e-3, 6.9398606037500588e-4,
       9.5059886634431695e-1, 1.0192438828202403, 9.8672952046225294e-1, 1.0294119972605674}},
 };
+// clang-format on
 
 void build(const std::vector<photon_setup>& electron, const std::vector<photon_setup>& positron,
            int32_t key_rad = 1011, bool (*builder)(const event_setup&) = build_event) {

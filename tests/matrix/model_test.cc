@@ -49,8 +49,10 @@ TEST(Model2, WeightAndSlotsOneToThree) {
     int32_t key_pia;
     bool with_z;
   };
+  // clang-format off
   const key_case cases[] = {{1022, 2, true}, {1021, 1, true}, {1023, 3, true},
                             {22, 2, false}, {1020, 0, true}, {20, 0, false}};
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key_rad);
     build(c.key_rad, {electron_photon}, {positron_photon});

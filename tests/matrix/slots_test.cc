@@ -36,9 +36,11 @@ const std::set<int> first_order_slots =
     join({{1, 2, 3, 11, 12, 13}, range(20, 27), {30, 31, 51, 52, 53, 61, 62, 63}});
 const std::set<int> z_exchange_slots = {10, 11, 12, 20, 21, 22, 80, 81, 82, 90, 91, 92, 97, 98};
 const std::set<int> variant_a_slots = join({range(30, 32), range(34, 54), range(56, 64), range(70, 72)});
+// clang-format off
 const std::set<int> variant_b_slots =
     join({range(130, 132), range(134, 154), {156, 157}, range(160, 162), range(164, 187),
           {232, 238, 242, 250, 251, 262, 272, 290}});
+// clang-format on
 const std::set<int> second_order_slots =
     join({{1, 2, 3}, z_exchange_slots, variant_a_slots, variant_b_slots});
 
@@ -64,12 +66,14 @@ struct configuration {
   const char* name;
   std::vector<photon_setup> electron, positron;
 };
+// clang-format off
 const configuration configurations[] = {
     {"no photons", {}, {}},
     {"one photon on each line", {{0.021, 0.0004, 0.7}}, {{0.0003, 0.0082, 2.9}}},
     {"three photons on the electron line",
      {{0.021, 0.0004, 0.7}, {0.0003, 0.0082, 2.9}, {0.11, 0.013, 4.4}}, {}},
 };
+// clang-format on
 
 void build(int32_t key_rad, const configuration& c) {
   set_parameters(key_rad, 92.3);

@@ -85,6 +85,7 @@ TEST(Piatek, WeightsOfOneLine) {
                emg_hard = 1.0500344896000461451;
   const double eg_mixed = 0.94965162876152529631, emg_mixed = 1.0530177274630022148;
   const double emg_floor = 1.0500059927130376206;
+  // clang-format off
   const line_case cases[] = {
       {"no photons", {}, {}, 1.0, f_none, eg_none, emg_none},
       {"hard photons", {hard1, hard2}, {0.8, 1.3}, 0.8 * 1.3, f_hard, eg_hard * (0.8 * 1.3),
@@ -96,6 +97,7 @@ TEST(Piatek, WeightsOfOneLine) {
       {"below the floor", {hard1, hard2, soft}, {1e-8, 1e-8, 1e-8}, 0.0, 0.0, 0.0,
        emg_floor * 1e-8},
   };
+  // clang-format on
   for (const line_case& c : cases) {
     quorix_moms line{};
     quorix_momz z{};

@@ -17,6 +17,7 @@ const std::string too_large_message =
 const std::string pole_message = "\n\n\n\n\n  DPGAMM ..... ARGUMENT IS A POLE.\n\n\n\n\n\n";
 
 TEST(Dpgamm, IntegersAreExactFactorials) {
+  // clang-format off
   struct {
     double x;
     double factorial;
@@ -26,6 +27,7 @@ TEST(Dpgamm, IntegersAreExactFactorials) {
                {5.0, 24.0},
                {10.0, 362880.0},
                {23.0, 1124000727777607680000.0}};  // 22!, exactly a double
+  // clang-format on
   for (const auto& c : cases) EXPECT_EQ(dpgamm(c.x), c.factorial) << "x = " << c.x;
   // 56! = 710998587804863451854045647463724949736497978881168458687447040000000000000
   EXPECT_NEAR(dpgamm(57.0), 7.1099858780486345185e+74, 1e-15 * 7.11e74);

@@ -142,10 +142,12 @@ TEST(Gaus, EqualLimitsReturnZeroWithoutEvaluating) {
 TEST(Gaus, EvaluatesAtSinglePrecisionNodesPlusThenMinus) {
   // The 12 nodes of the two rules rounded to single precision (python struct
   // round trip through 'f').
+  // clang-format off
   const double nodes[12] = {0.9602898359298706,  0.7966665029525757, 0.5255324244499207,
                             0.1834346354007721,  0.9894009232521057, 0.9445750117301941,
                             0.8656312227249146,  0.7554044127464294, 0.6178762316703796,
                             0.4580167829990387,  0.28160354495048523, 0.09501250833272934};
+  // clang-format on
   std::vector<double> points;
   visited = &points;
   gaus(exponential, -1.0, 1.0, 1.0);

@@ -21,17 +21,21 @@ constexpr float two_to_24 = 16777216.0f;
 // Reference values below come from an independent Python re-implementation
 // of the seeding (Schrage steps) and of the lagged subtraction, in integer
 // units of 2^-24 (scripts/reference/carran_test.py).
+// clang-format off
 constexpr state default_state = {
     4031599,  9921521,  1105876,  12007997, 6889629,  777244,   14533998,
     14807319, 14111166, 7678474,  5872123,  5178407,  10354238, 3697467,
     10421120, 11167381, 10152965, 844095,   5500877,  12415394, 1179290,
     13795663, 1334469,  15399044, 10240};
+// clang-format on
 constexpr std::array<int32_t, 10> default_first_ten = {
     7720570, 4000519, 15765559, 3422507, 11638149, 15388464, 5613313, 9047088, 1245860, 6389521};
+// clang-format off
 constexpr state seed_one_state = {
     40014,    7284676,  4210485, 3676113, 10829570, 13638787, 16510540, 2644362, 15497102,
     1306227,  9025083,  3113667, 2749897, 12270135, 8911706,  11025635, 9452444, 5295677,
     5627483,  12107466, 9301038, 3457589, 7553450,  2213960,  10241};
+// clang-format on
 
 template <size_t N>
 std::array<int32_t, N> draw_scaled() {

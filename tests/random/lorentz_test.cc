@@ -169,6 +169,7 @@ TEST(Dumpt, LinesForTimeLightAndSpaceLikeVectors) {
     vec p;
     const char* line;
   };
+  // clang-format off
   const line_case cases[] = {
       {"PHOT", {0.5, -1.25, 2.0, 3.0},
        "PHOT    .50000000000  -1.25000000000   2.00000000000   3.00000000000 1.78535711\n"},
@@ -179,6 +180,7 @@ TEST(Dumpt, LinesForTimeLightAndSpaceLikeVectors) {
       {"", {2, 0, 0, 0},
        "       2.00000000000    .00000000000    .00000000000    .00000000000 **********\n"},
   };
+  // clang-format on
   for (const line_case& c : cases) {
     std::string out = capture_stdout([&] {
       const int32_t unit = 6;

@@ -27,9 +27,11 @@ constexpr float two_to_24 = 16777216.0f;
 // First ten numbers of the default sequence times 2^24, from an independent
 // Python re-implementation in exact integer arithmetic (units of 2^-24;
 // scripts/reference/marran_test.py).
+// clang-format off
 constexpr std::array<int32_t, 10> default_first_ten = {
     1952718, 16187443, 14813785, 7054599, 8319089,
     9686932, 15809844, 4079588,  9229596, 11563365};
+// clang-format on
 
 // Numbers 10^9 + 1, + 2, + 3 of the default sequence times 2^24, from an
 // independent integer re-implementation in C (10^9 steps).

@@ -102,11 +102,13 @@ TEST(Varran, BatchWithAZeroIsDrawnAgain) {
   RANPAR.KeyRnd = 3;
   std::array<double, 5> numbers{};
   capture_stdout([&] { quorix::varran(numbers.data(), 5); });
+  // clang-format off
   const std::array<int32_t, 25> zero_third = {
       4031599,  9921521,  1105876,  12007997, 6889629,  777244,   14533998,
       14807319, 14111166, 7678474,  5872123,  5178407,  10354238, 3697467,
       10421120, 11167381, 10152965, 844095,   5500877,  12415394, 1179290,
       14807320, 1334469,  15399044, 10240};
+  // clang-format on
   capture_stdout([&] { quorix::carres(zero_third); });
   std::string out = capture_stdout([&] { quorix::varran(numbers.data(), 5); });
   EXPECT_EQ(out, "  +++++ VARRAN: RVEC=  0.\n");

@@ -84,6 +84,7 @@ constexpr double f32_0_024 = 0.024000000208616257;
 const std::string unknown = " +++ quorix.cmd: Do not recognize variable";
 
 TEST(QuorixCommands, StatementsOfOneRecord) {
+  // clang-format off
   const statement_case cases[] = {
       // blanks vanish and names are case-insensitive
       {"energy = 91.187", " Set ENERGY        to   91.1869965\n", field::energy, f32_91_187},
@@ -147,6 +148,7 @@ TEST(QuorixCommands, StatementsOfOneRecord) {
       {"ENERGY=1e39", " +++ quorix.cmd: ENERGY not set, value out of range: 1e39\n",
        field::none, 0},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE("record \"" + c.record + "\"");
     fill_sentinels();
@@ -171,12 +173,14 @@ TEST(QuorixCommands, TextHelpersAndTheirCSymbols) {
     int32_t jl, jr;
     int32_t result, slate;
   };
+  // clang-format off
   const search searches[] = {
       {"a/b/c", 1, 5, 2, 2},  {"a/b/c", 3, 5, 4, 4}, {"abc", 1, 3, 4, 0},
       {"a/b", 3, 2, 3, 0},    // jl > jr
       {"a/b", -4, 2, 2, 2},   // positions before the text do not exist
       {"a/b", 1, 10, 2, 2},   {"ab", 1, 10, 11, 0},  // nor positions after it
   };
+  // clang-format on
   const int32_t none_yet = -1;
   for (const auto& s : searches) {
     SCOPED_TRACE(std::string(s.text) + " " + std::to_string(s.jl) + ".." + std::to_string(s.jr));
@@ -205,8 +209,10 @@ TEST(QuorixCommands, CSymbolStopsAtNulFortranNameAtItsLength) {
   const std::string c_line = "EVENTS=4;" + std::string(300, 'x');
   EXPECT_EQ(capture_stdout([&] { quorixcommands(c_line.c_str()); }),
             " Set EVENTS        to  4\n");
+  // clang-format off
   EXPECT_EQ(capture_stdout([] { quorixcommands("EVENTS=5\0" "1"); }),
             " Set EVENTS        to  5\n");
+  // clang-format on
   auto fortran_line = std::make_unique<char[]>(10);
   std::memcpy(fortran_line.get(), "EVENTS=678", 10);
   EXPECT_EQ(capture_stdout([&] { quorixcommands_(fortran_line.get(), 9); }),
@@ -223,6 +229,7 @@ void write_file(const char* name, const std::string& content) {
 
 TEST(QuorixReadCmd, CommentsLongRecordsAndLaterAssignments) {
   EVENTCONTROL = {};
+  // clang-format off
   write_file("quorix.cmd",
              "ENERGY=91.187 / comment\n"
              "/ THETAMIN=1\n"
@@ -234,6 +241,7 @@ TEST(QuorixReadCmd, CommentsLongRecordsAndLaterAssignments) {
              "\n"
              "EVENTS=1;RUNNUMBER=2\n"
              "events=3\n");
+  // clang-format on
   int32_t ok = -1;
   const std::string out = capture_stdout([&] { quorix_read_cmd(&ok); });
   EXPECT_EQ(ok, 1);

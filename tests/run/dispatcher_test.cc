@@ -69,6 +69,7 @@ TEST(Qxclen, EventsByTheirWeights) {
     double wtmain, wtcrua, wtcrub;
     bool cleared, weight_vector_cleared;
   };
+  // clang-format off
   const weight_case cases[] = {
       {1.0, 0.0, 0.0, false, true},        // accepted unweighted event
       {1.0, 2.0, 3.0, false, true},
@@ -79,6 +80,7 @@ TEST(Qxclen, EventsByTheirWeights) {
       {0.7, 2.0, 3.0, false, false},
       {0.0, 1e-200, 1e-200, true, false},  // the product underflows to 0
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.wtmain) + " " + std::to_string(c.wtcrua) + " " +
                  std::to_string(c.wtcrub));
@@ -126,11 +128,13 @@ TEST(Quorix, KeyOptSelectsTheGeneratorAndItsReport) {
     int32_t key_opt, keygen;
     bool multiphoton_report;
   };
+  // clang-format off
   const selection cases[] = {
       {3001, 3, true}, {13001, 3, true}, {6001, 6, false},
       {1, 0, true},      // selector 0 initializes the multiphoton generator too
       {-3001, -3, false},
   };
+  // clang-format on
   size_t seen = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE("KeyOpt " + std::to_string(c.key_opt));

@@ -151,6 +151,7 @@ TEST(Dumps, FinalStateAndPairLines) {
   MOMSET.NPHO = 1;
   const int32_t unit = 6;
   const std::string title = " =====================DUMPS====================\n";
+  // clang-format off
   const std::string final_state =
                 line(" P2", {".5000000000000", "-45.2500000000000", ".1250000000000",
                              "45.7500000000000"}) +
@@ -169,6 +170,7 @@ TEST(Dumps, FinalStateAndPairLines) {
                 line(" Q1", {".0000000000000", ".0000000000000", ".0000000000000",
                              ".0000000000000"}) +
                 final_state);
+  // clang-format on
 
   // 2 p.q = 2 (40 - 0.5 + 2 - 6) = 71, (p + q)^2 = 14^2 - 1.5^2 - 1 - 25 = 167.75.
   const double p[4] = {1, 2, 3, 10}, q[4] = {0.5, -1, 2, 4};

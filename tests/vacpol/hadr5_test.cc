@@ -16,6 +16,7 @@ struct hadr5_case {
 
 // mpmath at 50 digits from the fit formulas with E, st2 = 0.2319 and every
 // coefficient rounded to float32 (struct.pack('f', c)); scripts/reference/hadr5_test.py.
+// clang-format off
 constexpr hadr5_case fitted[] = {
     {-1000.0f, 0.042069394141435623, 0.00064372653023062748, 0.086527131487321693, 0.0013221557492976849},  // interval 1
     {-500.0f, 0.038008449150061398, 0.00063898996233279589, 0.078169546673187745, 0.0013116503937118078},  // interval 1
@@ -37,6 +38,7 @@ constexpr hadr5_case fitted[] = {
     {500.0f, 0.038036768795460713, 0.00064483506850960368, 0.078227525461190151, 0.0013244682640582746},  // interval 9
     {1000.0f, 0.042092259973287582, 0.00064454039993076806, 0.086574220388431846, 0.0013239602701720782},  // interval 9
 };
+// clang-format on
 
 // Single-precision arithmetic: a few float ulps relative, more where the terms
 // of the small-|E| fit cancel (by a factor 5 near E = 0.1).
@@ -57,12 +59,14 @@ TEST(Hadr5, AgreesWithIndependentValuesInEveryInterval) {
 
 TEST(Hadr5, ZerosWhereNoFitApplies) {
   constexpr float inf = std::numeric_limits<float>::infinity();
+  // clang-format off
   const float outside[] = {
       std::nextafter(-1000.0f, -inf), std::nextafter(1000.0f, inf),
       0.25f,  // the edge interval without a reference energy
       std::nextafter(0.25f, inf), 10.0f, std::nextafter(40.0f, 0.0f),
       0.0f, -0.0f, inf, -inf, std::numeric_limits<float>::quiet_NaN(),
       std::numeric_limits<float>::max()};
+  // clang-format on
   const float st2 = 0.2319f;
   for (float e : outside) {
     float der = 7, errder = 7, deg = 7, errdeg = 7;

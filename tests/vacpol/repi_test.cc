@@ -21,6 +21,7 @@ struct edge_case {
 // leptonic part from the loop integral (or its logarithmic form where
 // 1000 m^2 < |s|) minus the fit with float32 coefficients.  s = -b and
 // s = -nextafter(b, 0) at each bound b.
+// clang-format off
 constexpr edge_case repi_edges[] = {
     {-0.09, -0.010037127397025656},
     {-0.08999999999999998, -0.010036422922392691},
@@ -29,6 +30,7 @@ constexpr edge_case repi_edges[] = {
     {-10000.0, -0.06103978883331634},
     {-9999.999999999998, -0.061124520206193074},
 };
+// clang-format on
 // Bound W**2 = 4 (the bound of the Z region has a test of its own).
 constexpr edge_case repi95_edges[] = {
     {-4.0, -0.021492500740044661},

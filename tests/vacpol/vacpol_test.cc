@@ -26,6 +26,7 @@ struct vacpol_case {
 // with complex beta to 1e-30), or -5/3 - ln|m^2/s| where 1000 m^2 < |s|.
 // Hadronic fits with every coefficient, E = s/sqrt|s| and sin2thetaW = 0.2319
 // rounded to float32.
+// clang-format off
 constexpr vacpol_case table[] = {
     // s = -1: electron loop asymptotic, muon and tau exact; hadr5 interval 4.
     {-1.0, -0.016527715981881252, -0.01273225794596348, 0.0037348086534574216, 0.000095849483694456355, -0.016450669202920396},
@@ -48,6 +49,7 @@ constexpr vacpol_case table[] = {
     {8315.0, -0.060142393123952767, -0.031414582950590113, 0.02803966868683476, 0.0006536527921833009, -0.059416694863208275},
     {40000.0, -0.068321523270419613, -0.035063310626529744, 0.032661851199343103, 0.0006461066059054061, -0.067652741518175852},
 };
+// clang-format on
 
 TEST(Vacpol, EachKeyPiaAgainstIndependentValues) {
   const double sinw2 = 0.2319;
