@@ -40,11 +40,13 @@ std::vector<std::string> read_corpus(const std::filesystem::path& dir) {
   return corpus;
 }
 
+// clang-format off
 constexpr std::string_view interesting[] = {
     "\0", "\r", "\r\n", "\n", "\x1b[2J", "=", ";", "/", " ", "ENERGY", "THETAMIN", "IRCUT",
     "EVENTSTOPRINT", "1e38", "1e39", "-1e39", "nan", "inf", "2147483648", "-2147483649",
     "9999999999", ".", "E", "D+07", "--events", "--seed", "--cmd", "--report=", "--hepmc", "-h",
     "--weighted", "=-1", "942438978"};
+// clang-format on
 
 std::string mutate(std::string s, std::mt19937_64& rng) {
   const int steps = 1 + static_cast<int>(rng() % 6);

@@ -172,11 +172,13 @@ TEST(BadStoreFile, EachFaultStopsNamingItsLine) {
 std::string corrupt(const std::vector<std::string>& base, std::mt19937& random) {
   std::vector<std::string> lines = base;
   auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
+  // clang-format off
   const char* integers[] = {"9999999999", "-999999999", "-1", "0", "2147483647", "-50000",
                             "50000", "49999", "400", "1+2", ""};
   const char* words[] = {".9999999999999999E+99", "-.1E+400", "NAN", "INF", "1.0D0",
                          ".6000000000000000E+05", ".2147483648000000E+10", "-.0E+00", "1.+5",
                          ".9000000000019000E+13", ".9000000000029000E+13", "."};
+  // clang-format on
   const int edits = 1 + static_cast<int>(pick(3));
   for (int e = 0; e < edits; ++e) {
     switch (pick(7)) {

@@ -127,6 +127,7 @@ struct stop_case {
   const char* output;  // on unit 6
 };
 
+// clang-format off
 const stop_case stop_cases[] = {
     {"chbin3 alf 0", [] { map3(0.5, {0, 1, 1, 0}); },
      "  ++++ STOP IN CHBIN3: wrong parameters\n", "  ++++ STOP IN CHBIN3: wrong parameters\n"},
@@ -149,6 +150,7 @@ const stop_case stop_cases[] = {
     {"chbin1 split point at 0 with alf < 1", [] { map1(0.5, {0.1, 2, 1, 0}); },
      "  ========= STOP IN CHBIN1: WRONG PARAMS\n", ""},
 };
+// clang-format on
 
 TEST(Chbin, WrongParametersStop) {
   for (const stop_case& c : stop_cases) {

@@ -126,6 +126,7 @@ TEST(Geniek, SoftCornerWeightsAreTheDensityRatios) {
     double tran, r1, r2;
     std::array<double, 5> w;  // W15, W12, W13, W14, W16
   };
+  // clang-format off
   const corner cases[] = {
       {2, 1e-10, 1e-10,
        {0.99807654310801068, 0.99807654310801068, 0.99807654310801068, 0.99807654310801068, 0.0}},
@@ -139,6 +140,7 @@ TEST(Geniek, SoftCornerWeightsAreTheDensityRatios) {
        {0.99919904374165816, 0.019239996029295366, 0.019239996029295366, 0.019264219761558153,
         -0.97993482398010001}},
   };
+  // clang-format on
   for (const corner& c : cases) {
     SCOPED_TRACE(std::to_string(c.tran) + " " + std::to_string(c.r1) + " " + std::to_string(c.r2));
     const geniek_event e = geniek_from_uniforms(c.tran, c.r1, c.r2);
