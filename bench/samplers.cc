@@ -122,7 +122,8 @@ void BM_position_ordered_build(benchmark::State& state) {
         VESW2.WCORN[k][i][0] = cheap2(&x, &y);
       }
     VESW2.ZCUM[0] = (VESW2.WCORN[0][0][0] + VESW2.WCORN[1][0][0] + VESW2.WCORN[0][1][0] +
-                     VESW2.WCORN[1][1][0]) / 4;
+                     VESW2.WCORN[1][1][0]) /
+                    4;
     int j = 1;
     for (int step = 0; step < 999; ++step) {
       if (VESW2.NCELL <= 63) {
@@ -147,7 +148,8 @@ BENCHMARK(BM_position_ordered_build)->Unit(benchmark::kMicrosecond);
 std::array<double, 4096> uniform_numbers() {
   start_random();
   std::array<double, 4096> r{};
-  for (size_t i = 0; i < r.size(); i += 1000) quorix::varran(&r[i], std::min<int>(1000, r.size() - i));
+  for (size_t i = 0; i < r.size(); i += 1000)
+    quorix::varran(&r[i], std::min<int>(1000, r.size() - i));
   return r;
 }
 

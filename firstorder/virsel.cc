@@ -104,7 +104,8 @@ void virsel(int32_t k, const quorix_parm01& parm01, double xk0, double c, double
     return;
   }
   const double e = parm01.EBEAM;
-  if (!(last.filled && e == last.e && xk0 == last.xk0 && c == last.c)) compute_blocks(e, xk0, c, last);
+  if (!(last.filled && e == last.e && xk0 == last.xk0 && c == last.c))
+    compute_blocks(e, xk0, c, last);
   const blocks& b = last;
   double born;
   if (k == 1) {

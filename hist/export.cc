@@ -14,8 +14,7 @@ constexpr size_t option_width = 4;
 constexpr size_t message_width = 40;
 
 // A Fortran text of the given length, read no further than width.
-std::string_view fortran_text(const char* text, size_t length, size_t width,
-                              bool title = false) {
+std::string_view fortran_text(const char* text, size_t length, size_t width, bool title = false) {
   return quorix::text_argument(text, std::min(length, width), title);
 }
 
@@ -46,18 +45,16 @@ QX_API void gbook1_(const int32_t* id, const char* title, const int32_t* nchx, c
 }
 QX_API void gbook2(const int32_t* id, const char* title, const int32_t* nchx, const double* xl,
                    const double* xu, const int32_t* nchy, const double* yl, const double* yu) {
-  quorix::gbook2(*id, quorix::text_argument(title, title_width, true), *nchx, *xl, *xu, *nchy,
-                 *yl, *yu);
+  quorix::gbook2(*id, quorix::text_argument(title, title_width, true), *nchx, *xl, *xu, *nchy, *yl,
+                 *yu);
 }
 QX_API void gbook2_(const int32_t* id, const char* title, const int32_t* nchx, const double* xl,
                     const double* xu, const int32_t* nchy, const double* yl, const double* yu,
                     size_t title_length) {
-  quorix::gbook2(*id, fortran_text(title, title_length, title_width, true), *nchx, *xl, *xu,
-                 *nchy, *yl, *yu);
+  quorix::gbook2(*id, fortran_text(title, title_length, title_width, true), *nchx, *xl, *xu, *nchy,
+                 *yl, *yu);
 }
-QX_API void gf1(const int32_t* id, const double* x, const double* wt) {
-  quorix::gf1(*id, *x, *wt);
-}
+QX_API void gf1(const int32_t* id, const double* x, const double* wt) { quorix::gf1(*id, *x, *wt); }
 QX_ALIAS(gf1, gf1_)
 QX_API void gfill(const int32_t* id, const double* x, const double* y, const double* wt) {
   quorix::gfill(*id, *x, *y, *wt);
@@ -99,8 +96,7 @@ QX_API void gprint(const int32_t* id) { quorix::gprint(*id); }
 QX_ALIAS(gprint, gprint_)
 QX_API void gistdo() { quorix::gistdo(); }
 QX_ALIAS(gistdo, gistdo_)
-QX_API void gmonit(const int32_t* mode, const int32_t* id, double* wt, double* wtmax,
-                   double* rn) {
+QX_API void gmonit(const int32_t* mode, const int32_t* id, double* wt, double* wtmax, double* rn) {
   quorix::gmonit(*mode, *id, *wt, *wtmax, *rn);
 }
 QX_ALIAS(gmonit, gmonit_)
@@ -153,8 +149,7 @@ QX_API void gopera_(const int32_t* id1, const char* chr, const int32_t* id2, con
 }
 QX_API void gbfun1(const int32_t* id, const char* title, const int32_t* nchx, const double* xmin,
                    const double* xmax, quorix::histogram_function func) {
-  quorix::gbfun1(*id, quorix::text_argument(title, title_width, true), *nchx, *xmin, *xmax,
-                 func);
+  quorix::gbfun1(*id, quorix::text_argument(title, title_width, true), *nchx, *xmin, *xmax, func);
 }
 QX_API void gbfun1_(const int32_t* id, const char* title, const int32_t* nchx, const double* xmin,
                     const double* xmax, quorix::histogram_function func, size_t title_length) {
@@ -163,8 +158,7 @@ QX_API void gbfun1_(const int32_t* id, const char* title, const int32_t* nchx, c
 }
 QX_API void gbfun2(const int32_t* id, const char* title, const int32_t* nchx, const double* xmin,
                    const double* xmax, quorix::histogram_function func) {
-  quorix::gbfun2(*id, quorix::text_argument(title, title_width, true), *nchx, *xmin, *xmax,
-                 func);
+  quorix::gbfun2(*id, quorix::text_argument(title, title_width, true), *nchx, *xmin, *xmax, func);
 }
 QX_API void gbfun2_(const int32_t* id, const char* title, const int32_t* nchx, const double* xmin,
                     const double* xmax, quorix::histogram_function func, size_t title_length) {

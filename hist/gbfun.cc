@@ -37,8 +37,8 @@ bool book_for_function(const function_messages& text, int32_t id, std::string_vi
 
 void gbfun1(int32_t id, std::string_view title, int32_t nchx, double xmin, double xmax,
             histogram_function func) {
-  if (!book_for_function({" +++gbfun1: already exists id=", " +++gbfun1: to many bins"}, id,
-                         title, nchx, xmin, xmax))
+  if (!book_for_function({" +++gbfun1: already exists id=", " +++gbfun1: to many bins"}, id, title,
+                         nchx, xmin, xmax))
     return;
   double values[most_bins];
   const double h = (xmax - xmin) / nchx;
@@ -51,8 +51,8 @@ void gbfun1(int32_t id, std::string_view title, int32_t nchx, double xmin, doubl
 
 void gbfun2(int32_t id, std::string_view title, int32_t nchx, double xmin, double xmax,
             histogram_function func) {
-  if (!book_for_function({" +++gbfun2: already exists id=", " +++gbfun2: to many bins"}, id,
-                         title, nchx, xmin, xmax))
+  if (!book_for_function({" +++gbfun2: already exists id=", " +++gbfun2: to many bins"}, id, title,
+                         nchx, xmin, xmax))
     return;
   double values[most_bins];
   const double h = (xmax - xmin) / nchx;

@@ -10,8 +10,8 @@
 namespace quorix {
 namespace {
 
-constexpr double marker = 9999999999999.0;   // H1
-constexpr int32_t booked_options = 11111;    // all five options off
+constexpr double marker = 9999999999999.0;  // H1
+constexpr int32_t booked_options = 11111;   // all five options off
 constexpr int32_t one_dimensional = 1;
 constexpr double booked_ymin = -100.0;
 constexpr double booked_ymax = 100.0;

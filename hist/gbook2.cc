@@ -13,21 +13,21 @@ namespace {
 constexpr int32_t two_dimensional = 2;
 
 // Region (1 below, 2 inside, 3 above) and bin of a coordinate on one axis.
-int32_t region_of(double v, double lower, double upper, double factor, int32_t bins,
-                  int32_t& bin) {
+int32_t region_of(double v, double lower, double upper, double factor, int32_t bins, int32_t& bin) {
   if (v < lower) return 1;
   if (v > upper) return 3;
   const double position = (v - lower) * factor + 1;
   bin = 1;
-  if (position >= bins) bin = bins;
-  else if (position >= 1) bin = static_cast<int32_t>(position);
+  if (position >= bins)
+    bin = bins;
+  else if (position >= 1)
+    bin = static_cast<int32_t>(position);
   return 2;
 }
 
 }  // namespace
 
-int32_t checked_cells(int32_t s, int32_t id, const char* message, int32_t& nchx,
-                      int32_t& nchy) {
+int32_t checked_cells(int32_t s, int32_t id, const char* message, int32_t& nchx, int32_t& nchy) {
   const double x_bins = store_word(s + 8);
   const double y_bins = store_word(s + 12);
   const double room = hist_words - 25 - s;
@@ -39,8 +39,8 @@ int32_t checked_cells(int32_t s, int32_t id, const char* message, int32_t& nchx,
   return nchx * nchy;
 }
 
-void gbook2(int32_t id, std::string_view title, int32_t nchx, double xl, double xu,
-            int32_t nchy, double yl, double yu) {
+void gbook2(int32_t id, std::string_view title, int32_t nchx, double xl, double xu, int32_t nchy,
+            double yl, double yu) {
   const int32_t unit = store_unit();
   if (jadres(id) != 0) {
     io::write_list(6, " GBOOK2: HISTO ALREADY EXISTS!!!! ID=", id);
@@ -92,10 +92,10 @@ void gfill(int32_t id, double x, double y, double wt) {
   checked_cells(s, id, damaged, nchx, nchy);
   slot_nent(k) += 1;
   int32_t kx = 0, ky = 0;
-  const int32_t ix = region_of(x, store_word(s + 9), store_word(s + 10), store_word(s + 11),
-                               nchx, kx);
-  const int32_t iy = region_of(y, store_word(s + 13), store_word(s + 14), store_word(s + 15),
-                               nchy, ky);
+  const int32_t ix =
+      region_of(x, store_word(s + 9), store_word(s + 10), store_word(s + 11), nchx, kx);
+  const int32_t iy =
+      region_of(y, store_word(s + 13), store_word(s + 14), store_word(s + 15), nchy, ky);
   store_word(s + 15 + ix + 3 * (iy - 1)) += wt;
   if (ix == 2 && iy == 2) store_word(s + 24 + kx + (ky - 1) * nchx) += wt;
 }

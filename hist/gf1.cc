@@ -39,8 +39,10 @@ int32_t fill_slot(int32_t k, int32_t id, double x, double wt) {
     // Limited in double precision, so NaN or a damaged FACTX still gives a bin.
     const double position = (x - xl) * store_word(s + 11) + 1;
     int32_t bin = 1;
-    if (position >= nchx) bin = nchx;
-    else if (position >= 1) bin = static_cast<int32_t>(position);
+    if (position >= nchx)
+      bin = nchx;
+    else if (position >= 1)
+      bin = static_cast<int32_t>(position);
     store_word(s + 13) += wt;
     store_word(s + 24 + bin) += wt;
     store_word(s + 16) += wt * wt;

@@ -27,9 +27,9 @@ struct bin_messages {
 
 constexpr bin_messages gi_messages{" gi: nonexisting histo id=", " gi: 1-dim histos only !!! id=",
                                    " gi: wrong binning id,ib=", " gi: damaged histogram, id="};
-constexpr bin_messages gie_messages{" gie: nonexisting histo id=",
-                                    " gie: 1-dim histos only !!! id=",
-                                    " gie: wrong binning id, ib=", " gie: damaged histogram, id="};
+constexpr bin_messages gie_messages{
+    " gie: nonexisting histo id=", " gie: 1-dim histos only !!! id=", " gie: wrong binning id, ib=",
+    " gie: damaged histogram, id="};
 
 remembered_histogram gi_memory;
 remembered_histogram gie_memory;

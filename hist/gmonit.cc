@@ -107,10 +107,14 @@ void gmonit(int32_t mode, int32_t id, double& wt, double& wtmax, double& rn) {
     io::stop();
   }
   switch (mode) {
-    case -1: initialize(unit, id, wt, wtmax, rn); break;
+    case -1:
+      initialize(unit, id, wt, wtmax, rn);
+      break;
     case 1:
     case 2:
-    case 3: results(unit, mode, id, wt, wtmax, rn); break;
+    case 3:
+      results(unit, mode, id, wt, wtmax, rn);
+      break;
     default:
       both_units(unit, " =====gmonit: wrong mode", mode);
       io::stop();

@@ -24,11 +24,11 @@ namespace {
 
 constexpr double marker = 9999999999999.0;  // H1
 constexpr int32_t rename_step = 1000000;
-constexpr int32_t integers_per_record = 6;   // (6i10)
-constexpr int32_t words_per_record = 3;      // (3d24.16)
+constexpr int32_t integers_per_record = 6;  // (6i10)
+constexpr int32_t words_per_record = 3;     // (3d24.16)
 constexpr int32_t integer_field = 10;
 constexpr int32_t word_field = 24;
-constexpr int32_t record_width = 80;         // widest record: a title
+constexpr int32_t record_width = 80;  // widest record: a title
 constexpr int32_t index_records = 3 * hist_slots / integers_per_record;
 constexpr int32_t first_title_line = 2 + index_records;
 constexpr int32_t first_word_line = first_title_line + hist_slots;
@@ -46,7 +46,7 @@ double file_word(int32_t s, int32_t k) { return file.word[s + k - 1]; }
 int32_t index_buffer[3 * hist_slots];  // slots as the file lists them
 
 struct read_messages {
-  const char* name;       // operation named in the stop messages
+  const char* name;  // operation named in the stop messages
   const char* old_format;
 };
 constexpr read_messages grin_text{"grin",
@@ -123,8 +123,10 @@ bool parse_word(const char* field, double& value) {
     text[n++] = c;
   }
   if (digits == 0 || !point || i == word_field) return false;
-  if (field[i] == 'D' || field[i] == 'E' || field[i] == 'd' || field[i] == 'e') ++i;
-  else if (field[i] != '+' && field[i] != '-') return false;
+  if (field[i] == 'D' || field[i] == 'E' || field[i] == 'd' || field[i] == 'e')
+    ++i;
+  else if (field[i] != '+' && field[i] != '-')
+    return false;
   text[n++] = 'e';
   if (i < word_field && (field[i] == '+' || field[i] == '-')) text[n++] = field[i++];
   if (i == word_field) return false;

@@ -13,11 +13,11 @@
 namespace quorix {
 
 // ---- store layout
-constexpr int32_t hist_slots = 400;         // IDMX
-constexpr int32_t hist_words = 50000;       // size of BSTORE
-constexpr int32_t hist_format = 111;        // NVRS
+constexpr int32_t hist_slots = 400;    // IDMX
+constexpr int32_t hist_words = 50000;  // size of BSTORE
+constexpr int32_t hist_format = 111;   // NVRS
 constexpr int32_t hist_title_width = 80;
-constexpr int32_t hist_header_words = 24;   // H1..H24
+constexpr int32_t hist_header_words = 24;  // H1..H24
 // Highest start offset whose header and at least one bin pair and the spare
 // word fit inside BSTORE.
 constexpr int32_t hist_last_start = hist_words - 27;
@@ -39,9 +39,7 @@ inline int32_t integer_part(double v) {
   if (v <= -2147483648.0) return -2147483647 - 1;
   return static_cast<int32_t>(v);
 }
-inline int32_t nearest_int(double v) {
-  return integer_part(v >= 0 ? v + 0.5 : v - 0.5);
-}
+inline int32_t nearest_int(double v) { return integer_part(v >= 0 ? v + 0.5 : v - 0.5); }
 
 // Coded integer: n is stored as 9e12 + 10 n + 9.
 inline double code_word(int32_t n) { return 9.0e12 + 10.0 * n + 9.0; }
@@ -81,12 +79,11 @@ void gbook1(int32_t id, std::string_view title, int32_t nchx, double xl, double 
 // H15 FACTY, H16..H24 the sums of fills by region (ix, iy) at word
 // H(15 + ix + 3*(iy - 1)), region 1 below, 2 inside, 3 above; cell (kx, ky)
 // at H(24 + kx + (ky - 1)*nchx); one spare word.
-void gbook2(int32_t id, std::string_view title, int32_t nchx, double xl, double xu,
-            int32_t nchy, double yl, double yu);
+void gbook2(int32_t id, std::string_view title, int32_t nchx, double xl, double xu, int32_t nchy,
+            double yl, double yu);
 // Cells nchx*nchy of the two-dimensional histogram at start s when they all
 // lie inside BSTORE; otherwise the fatal box.
-int32_t checked_cells(int32_t s, int32_t id, const char* message, int32_t& nchx,
-                      int32_t& nchy);
+int32_t checked_cells(int32_t s, int32_t id, const char* message, int32_t& nchx, int32_t& nchy);
 void gf1(int32_t id, double x, double wt);
 void gfill(int32_t id, double x, double y, double wt);
 // One fill of the histogram in slot k (found for id by the caller): returns

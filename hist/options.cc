@@ -15,8 +15,8 @@ struct option_name {
 };
 
 // Compared in this order.
-constexpr std::array<option_name, 5> option_names{{
-    {"LOGY", 1}, {"ERRO", 100}, {"SLAN", 10}, {"YMIN", 1000}, {"YMAX", 10000}}};
+constexpr std::array<option_name, 5> option_names{
+    {{"LOGY", 1}, {"ERRO", 100}, {"SLAN", 10}, {"YMIN", 1000}, {"YMAX", 10000}}};
 
 }  // namespace
 

@@ -14,8 +14,8 @@ QX_RECORD(quorix_cglib, CGLIB, cglib_)
 namespace quorix {
 namespace {
 
-constexpr int32_t first_unit = 16;   // unit of the store's messages at start
-constexpr int32_t box_width = 54;    // "+" line of the fatal box
+constexpr int32_t first_unit = 16;  // unit of the store's messages at start
+constexpr int32_t box_width = 54;   // "+" line of the fatal box
 constexpr size_t box_message_width = 40;
 
 bool store_started = false;

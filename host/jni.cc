@@ -71,9 +71,8 @@ JNIEXPORT void JNICALL Java_EvtGen_finalize(JNIEnv*, jobject) {
   std::fflush(stdout);
 }
 
-JNIEXPORT void JNICALL Java_EvtGen_nextEvent(JNIEnv* env, jobject, jintArray nhep,
-                                             jintArray isthep, jintArray idhep,
-                                             jintArray jmohep, jintArray jdahep,
+JNIEXPORT void JNICALL Java_EvtGen_nextEvent(JNIEnv* env, jobject, jintArray nhep, jintArray isthep,
+                                             jintArray idhep, jintArray jmohep, jintArray jdahep,
                                              jdoubleArray phep, jdoubleArray vhep) {
   const std::lock_guard<std::mutex> hold(entry_lock);
   nextevent();

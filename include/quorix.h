@@ -229,7 +229,7 @@ void marran(float* rvec, const int32_t* len);
 void marini(const int32_t* ijkl, const int32_t* ntot, const int32_t* ntot2);
 void marout(int32_t* ijkl, int32_t* ntot, int32_t* ntot2);
 void carran(float* rvec, const int32_t* len);
-void carres(const int32_t* istate);  /* 25 integers written by carout */
+void carres(const int32_t* istate); /* 25 integers written by carout */
 void carout(int32_t* istate);
 void carini(const int32_t* seed);
 void ecuran(float* rvec, const int32_t* len);
@@ -252,10 +252,9 @@ void dumpt(const int32_t* unit, const char* word, const double* p);
 typedef double (*quorix_function)(const double* x);
 double dilogy(const double* x);
 double dpgamm(const double* x);
-void gausjd(quorix_function fun, const double* a, const double* b,
-            const double* eeps, double* result);
-double gaus(quorix_function fun, const double* a, const double* b,
-            const double* eeps);
+void gausjd(quorix_function fun, const double* a, const double* b, const double* eeps,
+            double* result);
+double gaus(quorix_function fun, const double* a, const double* b, const double* eeps);
 
 /* ------------------------------------- adaptive samplers, weight monitors
    vesk1w samples a function f(x) >= 0 on [0,1], vesk2w a function f(x,y) >= 0
@@ -306,31 +305,26 @@ extern quorix_vesw2 VESW2 QUORIX_COMMON(vesw2_);
 /* COMMON /CMONI2/: the fields of CMONIT, written by wmoni2. */
 extern quorix_cmonit CMONI2 QUORIX_COMMON(cmoni2_);
 
-void vesk1w(const int32_t* mode, quorix_function funsko, double* x, double* fn,
-            double* wt);
+void vesk1w(const int32_t* mode, quorix_function funsko, double* x, double* fn, double* wt);
 void desk1w(quorix_function funsko, const int32_t* j);
-void vesk2w(const int32_t* mode, quorix_function2 funsko, double* x, double* y,
-            double* wt);
+void vesk2w(const int32_t* mode, quorix_function2 funsko, double* x, double* y, double* wt);
 void vinskw(quorix_function2 funsko);
 void divskw(const int32_t* j, quorix_function2 funsko);
-void chbin1(const double* r, const double* alf, const double* bet,
-            const double* xmax, double* x, double* djac);
-void chbin3(const double* r, const double* alf, const double* bet, double* x,
-            double* xprim, double* djac);
-void wmonit(const int32_t* mode, const int32_t* id, double* wt, double* wtmax,
-            double* rn);
-void wmoni2(const int32_t* mode, const int32_t* id, double* wt, double* wtmax,
-            double* rn);
+void chbin1(const double* r, const double* alf, const double* bet, const double* xmax, double* x,
+            double* djac);
+void chbin3(const double* r, const double* alf, const double* bet, double* x, double* xprim,
+            double* djac);
+void wmonit(const int32_t* mode, const int32_t* id, double* wt, double* wtmax, double* rn);
+void wmoni2(const int32_t* mode, const int32_t* id, double* wt, double* wtmax, double* rn);
 
 /* ----------------------------------------------------- vacuum polarization
    s in GeV**2, negative for space-like transfers. */
-void vacpol(const int32_t* keypia, const double* s, const double* sinw2,
-            double* repi_out, double* drepi_out);
+void vacpol(const int32_t* keypia, const double* s, const double* sinw2, double* repi_out,
+            double* drepi_out);
 double repil(const double* s);
 double repi(const double* s);
 double repi95(const double* s);
-void hadr5(const float* e, const float* st2, float* der, float* errder,
-           float* deg, float* errdeg);
+void hadr5(const float* e, const float* st2, float* der, float* errder, float* deg, float* errdeg);
 
 /* ------------------------------------------ run control and dispatcher
    initialize reads quorix.cmd and sets up the multiphoton generator;
@@ -397,10 +391,10 @@ void qxlog5(const int32_t* mode, double* xpar, int32_t* npar);
 /* tran: the transfer TRAN (GeV**2), the first word of TRANSR, so the record
    itself may be passed.  geniek draws two uniform numbers, geniak two Poisson
    photon sets (electron beam, then positron beam). */
-void geniek(const double* tran, double* x1, double* x2, double* x, double* wt0,
-            double* w15, double* w12, double* w13, double* w14, double* w16);
-void geniak(const double* tran, const double* amel, const double* del, double* x1,
-            double* x2, double* w1, double* w2, double* w3, double* w4);
+void geniek(const double* tran, double* x1, double* x2, double* x, double* wt0, double* w15,
+            double* w12, double* w13, double* w14, double* w16);
+void geniak(const double* tran, const double* amel, const double* del, double* x1, double* x2,
+            double* w1, double* w2, double* w3, double* w4);
 
 /* ------------------------------------------------- first-order generator
    Soft events below the photon-energy cut XK0 (fraction of the beam energy)
@@ -474,8 +468,8 @@ void virsof(const quorix_parm01* parm01, const double* xk0, const double* c, dou
             double* corr);
 void virsel(const int32_t* k, const quorix_parm01* parm01, const double* xk0, const double* c,
             double* wborn, double* corr);
-double yyweak(const quorix_parm01* parm01, const double* amz, const double* gamz,
-              const double* sw2, const double* c);
+double yyweak(const quorix_parm01* parm01, const double* amz, const double* gamz, const double* sw2,
+              const double* c);
 /* MOMBAB into MOMSET, TRANSR and WGTALL; the generation statistics on NOUT. */
 void kinbis(void);
 void babinf(void);
@@ -597,27 +591,25 @@ void g_init(void);
 void glimit(const int32_t* lenmx);
 void goutpu(const int32_t* iout);
 void gflush(void);
-int32_t gexist(const int32_t* id);          /* LOGICAL: 1 or 0 */
+int32_t gexist(const int32_t* id); /* LOGICAL: 1 or 0 */
 int32_t jadres(const int32_t* id);
 int32_t jadre2(const int32_t* id);
-void gbook1(const int32_t* id, const char* title, const int32_t* nchx,
-            const double* xl, const double* xu);
-void gbook2(const int32_t* id, const char* title, const int32_t* nchx,
-            const double* xl, const double* xu, const int32_t* nchy,
-            const double* yl, const double* yu);
+void gbook1(const int32_t* id, const char* title, const int32_t* nchx, const double* xl,
+            const double* xu);
+void gbook2(const int32_t* id, const char* title, const int32_t* nchx, const double* xl,
+            const double* xu, const int32_t* nchy, const double* yl, const double* yu);
 void gf1(const int32_t* id, const double* x, const double* wt);
 void gfill(const int32_t* id, const double* x, const double* y, const double* wt);
 double gi(const int32_t* id, const int32_t* ib);
 double gie(const int32_t* id, const int32_t* ib);
 void gidopt(const int32_t* id, const char* ch);
-void goptou(const int32_t* id, int32_t* ioplog, int32_t* iopsla, int32_t* ioperb,
-            int32_t* iopsc1, int32_t* iopsc2);
-void copch(const char* from, char* to);     /* writes 80 characters, no NUL */
+void goptou(const int32_t* id, int32_t* ioplog, int32_t* iopsla, int32_t* ioperb, int32_t* iopsc1,
+            int32_t* iopsc2);
+void copch(const char* from, char* to); /* writes 80 characters, no NUL */
 void gstop1(const char* text, const int32_t* n);
 void gprint(const int32_t* id);
 void gistdo(void);
-void gmonit(const int32_t* mode, const int32_t* id, double* wt, double* wtmax,
-            double* rn);
+void gmonit(const int32_t* mode, const int32_t* id, double* wt, double* wtmax, double* rn);
 
 /* ------------------------------ histogram operations and the store's file
    Texts: TITLE as for gbook1; ginbo1 writes 80 characters into title, no
@@ -630,8 +622,8 @@ typedef struct {
 extern quorix_hruni HRUNI QUORIX_COMMON(hruni_);
 
 void ginbo1(const int32_t* id, char* title, int32_t* nchx, double* xl, double* xu);
-void ginbo2(const int32_t* id, int32_t* nchx, double* xl, double* xu, int32_t* nchy,
-            double* yl, double* yu);
+void ginbo2(const int32_t* id, int32_t* nchx, double* xl, double* xu, int32_t* nchy, double* yl,
+            double* yu);
 void gunpak(const int32_t* id, double* array, const char* choice);
 void gpak(const int32_t* id, const double* array);
 void gpake(const int32_t* id, const double* array);
@@ -692,10 +684,8 @@ void gplcap(const int32_t* ifile);
 void gplend(void);
 void gplot(const int32_t* id, const char* ch, const char* chmark);
 void lfram1(const int32_t* id, const int32_t* kax, const int32_t* kay);
-void saxix(const int32_t* kax, const double* xl, const double* xu, int32_t* ntipx,
-           double* tipsx);
-void saxiy(const int32_t* kay, const double* yl, const double* yu, int32_t* ntipy,
-           double* tipsy);
+void saxix(const int32_t* kax, const double* xl, const double* xu, int32_t* ntipx, double* tipsx);
+void saxiy(const int32_t* kay, const double* yl, const double* yu, int32_t* ntipy, double* tipsy);
 void plhist(const int32_t* kax, const int32_t* kay, const int32_t* nchx, const double* yl,
             const double* yu, const double* yy, const int32_t* ker, const double* yer);
 void plhis2(const int32_t* kax, const int32_t* kay, const int32_t* nchx, const double* yl,

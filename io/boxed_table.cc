@@ -82,14 +82,12 @@ void boxed_table::general_row(double value, const char* description, const char*
 
 void boxed_table::fixed_row_with_error(double value, double error, const char* description,
                                        const char* label, const char* index) const {
-  write(unit_, layouts(character_).fixed_row_with_error, value, error, description, label,
-        index);
+  write(unit_, layouts(character_).fixed_row_with_error, value, error, description, label, index);
 }
 
 void boxed_table::general_row_with_error(double value, double error, const char* description,
                                          const char* label, const char* index) const {
-  write(unit_, layouts(character_).general_row_with_error, value, error, description, label,
-        index);
+  write(unit_, layouts(character_).general_row_with_error, value, error, description, label, index);
 }
 
 void boxed_table::close() const { write(unit_, layouts(character_).close); }

@@ -136,9 +136,7 @@ void begin_formatted_write(int unit, const char* layout) {
 void put(int32_t value) { put_items(&value, 1, sizeof value); }
 void put(float value) { put_items(&value, 1, sizeof value); }
 void put(double value) { put_items(&value, 1, sizeof value); }
-void put(std::string_view text) {
-  put_items(text.data(), 1, static_cast<ftnlen>(text.size()));
-}
+void put(std::string_view text) { put_items(text.data(), 1, static_cast<ftnlen>(text.size())); }
 void put(std::span<const int32_t> values) {
   put_items(values.data(), static_cast<ftnint>(values.size()), sizeof(int32_t));
 }
@@ -179,8 +177,12 @@ reader reader::from_unit(int unit, const char* layout) {
 
 reader reader::from_text(std::string_view text, const char* layout) {
   ensure_started();
-  text_control = icilist{1, const_cast<char*>(text.data()), 1, const_cast<char*>(layout),
-                         static_cast<ftnint>(text.size()), 1};
+  text_control = icilist{1,
+                         const_cast<char*>(text.data()),
+                         1,
+                         const_cast<char*>(layout),
+                         static_cast<ftnint>(text.size()),
+                         1};
   return reader(kind::text_formatted, s_rsfi(&text_control));
 }
 
@@ -204,7 +206,8 @@ int read_item(bool list, ftnint type, void* data, ftnlen size) {
 }  // namespace
 
 reader& reader::operator>>(int32_t& value) {
-  if (status_ == 0) status_ = read_item(kind_ == kind::unit_list, list_integer, &value, sizeof value);
+  if (status_ == 0)
+    status_ = read_item(kind_ == kind::unit_list, list_integer, &value, sizeof value);
   return *this;
 }
 reader& reader::operator>>(float& value) {
@@ -212,7 +215,8 @@ reader& reader::operator>>(float& value) {
   return *this;
 }
 reader& reader::operator>>(double& value) {
-  if (status_ == 0) status_ = read_item(kind_ == kind::unit_list, list_double, &value, sizeof value);
+  if (status_ == 0)
+    status_ = read_item(kind_ == kind::unit_list, list_double, &value, sizeof value);
   return *this;
 }
 reader& reader::operator>>(std::span<char> text) {
@@ -228,9 +232,15 @@ int reader::finish() {
   // A statement whose start failed has nothing to end.
   if (status_ != 0) return status_;
   switch (kind_) {
-    case kind::unit_formatted: status_ = e_rsfe(); break;
-    case kind::text_formatted: status_ = e_rsfi(); break;
-    case kind::unit_list: status_ = e_rsle(); break;
+    case kind::unit_formatted:
+      status_ = e_rsfe();
+      break;
+    case kind::text_formatted:
+      status_ = e_rsfi();
+      break;
+    case kind::unit_list:
+      status_ = e_rsle();
+      break;
   }
   return status_;
 }
@@ -239,8 +249,15 @@ reader::~reader() { finish(); }
 
 int open(int unit, std::string_view file, const char* status) {
   ensure_started();
-  olist control{1, unit, const_cast<char*>(file.data()), static_cast<ftnlen>(file.size()),
-                const_cast<char*>(status), nullptr, nullptr, 0, nullptr};
+  olist control{1,
+                unit,
+                const_cast<char*>(file.data()),
+                static_cast<ftnlen>(file.size()),
+                const_cast<char*>(status),
+                nullptr,
+                nullptr,
+                0,
+                nullptr};
   return f_open(&control);
 }
 

@@ -74,8 +74,8 @@ class boxed_table {
                  const char* index = "  ") const;  // F17.8
   void general_row(double value, const char* description, const char* label,
                    const char* index = "  ") const;  // G17.8
-  void fixed_row_with_error(double value, double error, const char* description,
-                            const char* label, const char* index = "  ") const;  // F17.8 +- F11.8
+  void fixed_row_with_error(double value, double error, const char* description, const char* label,
+                            const char* index = "  ") const;  // F17.8 +- F11.8
   void general_row_with_error(double value, double error, const char* description,
                               const char* label, const char* index = "  ") const;  // G17.8 +- F11.8
   void close() const;  // (1X,15(5H=====)/   )

@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "io/io.h"
-#include "matrix/matrix.h"
-#include "random/random.h"
-#include "numeric/numeric.h"
 #include "matrix/kinematics.h"
+#include "matrix/matrix.h"
+#include "numeric/numeric.h"
+#include "random/random.h"
 #include "records/records.h"
 #include "vacpol/vacpol.h"
 
@@ -39,8 +39,8 @@ struct photon_products {
   double epsilon;       // q1_x k_y - q1_y k_x (electron-line q1)
 };
 
-photon_products products(const quorix_momz& momz, const quorix_moms& line, int j,
-                         double delta, const double* qtilde, const double* q1) {
+photon_products products(const quorix_momz& momz, const quorix_moms& line, int j, double delta,
+                         const double* qtilde, const double* q1) {
   photon_products r;
   r.a = momz.ALF[j];
   r.b = momz.BET[j];
@@ -134,9 +134,11 @@ void m2agzi(int32_t /*mode*/) {
     photon_row(MOMS1.PHOT, j + 1, k);
     const double p1k = r.own_p, q1k = r.own_q, p2k = minkowski(p2, k), q2k = minkowski(q2, k);
     const double ms = ((sp / (q1k * q2k) + r.soft + u / (p1k * q2k) + 4.0 / q1k) * cs +
-                       es * r.epsilon / (p1k * q1k * q2k)) / ds / t2 / 4.0;
+                       es * r.epsilon / (p1k * q1k * q2k)) /
+                      ds / t2 / 4.0;
     const double msp = ((s / (p1k * p2k) + r.soft + up / (q1k * p2k) - 4.0 / p1k) * csp -
-                        esp * r.epsilon / (p1k * q1k * p2k)) / dsp / t2 / 4.0;
+                        esp * r.epsilon / (p1k * q1k * p2k)) /
+                       dsp / t2 / 4.0;
     b1 = b1 + (ms + msp) / r.soft - (rs + rsp) / 2.0;
     b1v = b1v + (ms * vs + msp * vsp) / r.soft - (rsv + rspv) / 2.0;
   }
@@ -146,9 +148,11 @@ void m2agzi(int32_t /*mode*/) {
     photon_row(MOMS2.PHOT, j + 1, k);
     const double p2k = r.own_p, q2k = r.own_q, p1k = minkowski(p1, k), q1k = minkowski(q1, k);
     const double ms = ((sp / (q1k * q2k) + r.soft + up / (q1k * p2k) + 4.0 / q2k) * cs +
-                       es * r.epsilon / (q1k * p2k * q2k)) / ds / t1 / 4.0;
+                       es * r.epsilon / (q1k * p2k * q2k)) /
+                      ds / t1 / 4.0;
     const double msp = ((s / (p1k * p2k) + r.soft + u / (p1k * q2k) - 4.0 / p2k) * csp -
-                        esp * r.epsilon / (p1k * p2k * q2k)) / dsp / t1 / 4.0;
+                        esp * r.epsilon / (p1k * p2k * q2k)) /
+                       dsp / t1 / 4.0;
     b2 = b2 + (ms + msp) / r.soft - (rs + rsp) / 2.0;
     b2v = b2v + (ms * vs + msp * vsp) / r.soft - (rsv + rspv) / 2.0;
   }
@@ -206,12 +210,16 @@ void m2agzi(int32_t /*mode*/) {
     const double p1k = r.own_p, q1k = r.own_q, p2k = minkowski(p2, k), q2k = minkowski(q2, k);
     const double sm = r.soft * r.a * r.b / (r.ap * r.bp);
     const double ru = 4.0 * u2 / (u2 + up2), rup = 4.0 * up2 / (u2 + up2);
-    const double ms = ((sp / (q1k * q2k) + r.soft + u / (p1k * q2k) + 4.0 / q1k -
-                        (m / q1k) * (m / q1k) * ru) * cs +
-                       esb * r.epsilon / (p1k * q1k * q2k)) / ds / t2 / 4.0;
-    const double msp = ((s / (p1k * p2k) + r.soft + up / (q1k * p2k) - 4.0 / p1k -
-                         (m / p1k) * (m / p1k) * rup) * csp -
-                        espb * r.epsilon / (p1k * q1k * p2k)) / dsp / t2 / 4.0;
+    const double ms =
+        ((sp / (q1k * q2k) + r.soft + u / (p1k * q2k) + 4.0 / q1k - (m / q1k) * (m / q1k) * ru) *
+             cs +
+         esb * r.epsilon / (p1k * q1k * q2k)) /
+        ds / t2 / 4.0;
+    const double msp =
+        ((s / (p1k * p2k) + r.soft + up / (q1k * p2k) - 4.0 / p1k - (m / p1k) * (m / p1k) * rup) *
+             csp -
+         espb * r.epsilon / (p1k * q1k * p2k)) /
+        dsp / t2 / 4.0;
     w81 = (ms + msp) / sm;
     w82 = (ms * vs + msp * vsp) / sm;
   } else if (n1 == 0 && n2 == 1) {
@@ -221,12 +229,16 @@ void m2agzi(int32_t /*mode*/) {
     const double p2k = r.own_p, q2k = r.own_q, p1k = minkowski(p1, k), q1k = minkowski(q1, k);
     const double sm = r.soft * r.a * r.b / (r.ap * r.bp);
     const double ru = 4.0 * u2 / (u2 + up2), rup = 4.0 * up2 / (u2 + up2);
-    const double ms = ((sp / (q1k * q2k) + r.soft + up / (q1k * p2k) + 4.0 / q2k -
-                        (m / q2k) * (m / q2k) * rup) * cs +
-                       esb * r.epsilon / (q1k * p2k * q2k)) / ds / t1 / 4.0;
-    const double msp = ((s / (p1k * p2k) + r.soft + u / (p1k * q2k) - 4.0 / p2k -
-                         (m / p2k) * (m / p2k) * ru) * csp -
-                        espb * r.epsilon / (p1k * p2k * q2k)) / dsp / t1 / 4.0;
+    const double ms =
+        ((sp / (q1k * q2k) + r.soft + up / (q1k * p2k) + 4.0 / q2k - (m / q2k) * (m / q2k) * rup) *
+             cs +
+         esb * r.epsilon / (q1k * p2k * q2k)) /
+        ds / t1 / 4.0;
+    const double msp =
+        ((s / (p1k * p2k) + r.soft + u / (p1k * q2k) - 4.0 / p2k - (m / p2k) * (m / p2k) * ru) *
+             csp -
+         espb * r.epsilon / (p1k * p2k * q2k)) /
+        dsp / t1 / 4.0;
     w81 = (ms + msp) / sm;
     w82 = (ms * vs + msp * vsp) / sm;
   }

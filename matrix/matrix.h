@@ -16,8 +16,8 @@ void model2(int32_t mode);
 // Second-order matrix element, variant A, and its Born-like factors.
 void modl2a(int32_t mode);
 double dix1(const double* p1, const double* q1, const double* p2, const double* q2);
-double dix2(int32_t noga, const double* k, const double* p1, const double* q1,
-            const double* p2, const double* q2);
+double dix2(int32_t noga, const double* k, const double* p1, const double* q1, const double* p2,
+            const double* q2);
 
 // Second-order matrix element, variant B.
 void modl2b(int32_t mode);

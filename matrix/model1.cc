@@ -86,9 +86,8 @@ void model1(int32_t /*mode*/) {
   };
   const double dz = delta_z(s);
   const double dzp = delta_z(sp);
-  const double f = (n1 + n2 == 0)
-                       ? 0.5
-                       : ((s * s) * (t * t) - s * sp * t1 * t2) / ((s * s - sp * sp) * (t * t));
+  const double f =
+      (n1 + n2 == 0) ? 0.5 : ((s * s) * (t * t) - s * sp * t1 * t2) / ((s * s - sp * sp) * (t * t));
   const double dzm = f * dz + (1.0 - f) * dzp;
   const double dels = t / s + 1.5 * ((t / s) * (t / s));
 
@@ -100,10 +99,12 @@ void model1(int32_t /*mode*/) {
   const double beta0l = x0l / crude;
 
   double b1l = 0.0;
-  const double b1e = beta1_line(MOMZ1, usable_photons(n1, " +++++ MODEL1: NPHOT OF MOMS1 ABOVE 50:"), p1, q1, qt1, t2, m2, s, TRANSR.TRAN,
-                                numerator, x0, x0l, crude, b1l);
-  const double b1p = beta1_line(MOMZ2, usable_photons(n2, " +++++ MODEL1: NPHOT OF MOMS2 ABOVE 50:"), p2, q2, qt2, t1, m2, s, TRANSR.TRAN,
-                                numerator, x0, x0l, crude, b1l);
+  const double b1e =
+      beta1_line(MOMZ1, usable_photons(n1, " +++++ MODEL1: NPHOT OF MOMS1 ABOVE 50:"), p1, q1, qt1,
+                 t2, m2, s, TRANSR.TRAN, numerator, x0, x0l, crude, b1l);
+  const double b1p =
+      beta1_line(MOMZ2, usable_photons(n2, " +++++ MODEL1: NPHOT OF MOMS2 ABOVE 50:"), p2, q2, qt2,
+                 t1, m2, s, TRANSR.TRAN, numerator, x0, x0l, crude, b1l);
 
   double* wt = WGTALL.WTVEC;
   auto slot = [wt](int n) -> double& { return wt[n - 1]; };

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "io/io.h"
-#include "matrix/matrix.h"
 #include "matrix/kinematics.h"
+#include "matrix/matrix.h"
 #include "random/random.h"
 #include "records/records.h"
 
@@ -14,14 +14,14 @@ namespace quorix {
 
 namespace {
 
-using matrix_kinematics::chi;
-using matrix_kinematics::usable_photons;
-using matrix_kinematics::xdels;
 using matrix_kinematics::alpha_over_pi;
 using matrix_kinematics::alpha_over_two_pi;
+using matrix_kinematics::chi;
 using matrix_kinematics::photon_table_size;
 using matrix_kinematics::three_alpha_over_two_pi;
 using matrix_kinematics::two_alpha_over_pi;
+using matrix_kinematics::usable_photons;
+using matrix_kinematics::xdels;
 
 // Twice the Minkowski product.
 double pdot(const double* x, const double* y) { return 2.0 * minkowski(x, y); }

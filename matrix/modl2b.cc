@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "io/io.h"
-#include "matrix/matrix.h"
 #include "matrix/kinematics.h"
+#include "matrix/matrix.h"
 #include "random/random.h"
 #include "records/records.h"
 
@@ -14,14 +14,14 @@ namespace quorix {
 
 namespace {
 
-using matrix_kinematics::chi;
-using matrix_kinematics::usable_photons;
-using matrix_kinematics::xdels;
 using matrix_kinematics::alpha_over_pi;
 using matrix_kinematics::alpha_over_two_pi;
+using matrix_kinematics::chi;
 using matrix_kinematics::photon_table_size;
 using matrix_kinematics::three_alpha_over_two_pi;
 using matrix_kinematics::two_alpha_over_pi;
+using matrix_kinematics::usable_photons;
+using matrix_kinematics::xdels;
 
 double xrhor(double a, double b, double psi) {
   return a * b + (1.0 - a) * (1.0 - b) +
@@ -122,10 +122,10 @@ double fixed_pair(const pair_variables& p, const line_terms& l) {
 
 // Quantities of the event that every stage reads.
 struct event_terms {
-  double zeta;   // |t|/s
-  double crude;  // s**2/t**2, the crude distribution
-  double facpq;  // s**2/(t1 t2) of the two lines' transfers
-  double chi0;   // (1 + (1 - zeta)**2)/2
+  double zeta;             // |t|/s
+  double crude;            // s**2/t**2, the crude distribution
+  double facpq;            // s**2/(t1 t2) of the two lines' transfers
+  double chi0;             // (1 + (1 - zeta)**2)/2
   double gam, gamp, gamq;  // 2 alpha/pi (ln(1/delta) - 1) of the event and of each line
   line_terms electron, positron;
   int32_t n1, n2;  // photons of the two lines
@@ -174,8 +174,8 @@ struct zeroth_order {
 
 // One photon on a line; the logarithmic virtual factors carry gam on both
 // lines.
-void single_photons(const event_terms& e, const zeroth_order& b0, const quorix_momz& z,
-                    int32_t n, const line_terms& l, line_tables& t) {
+void single_photons(const event_terms& e, const zeroth_order& b0, const quorix_momz& z, int32_t n,
+                    const line_terms& l, line_tables& t) {
   const double facpq = e.facpq, gam = e.gam, delt = l.delt;
   for (int i = 1; i <= n; ++i) {
     const double a = z.ALF[i - 1], b = z.BET[i - 1];
@@ -207,8 +207,8 @@ void photon_pairs(const event_terms& e, const zeroth_order& b0, const quorix_mom
           rescale(z.ALF[i - 1], z.BET[i - 1], z.ALF[j - 1], z.BET[j - 1], e.zeta);
       const double d2 = exponentiated_pair(
           p, factors(p, l, sf[i - 1], sf[j - 1], t.hs[i - 1], t.hs[j - 1]), e.facpq);
-      const double b20 =
-          d2 - t.b10[i - 1] * sf[j - 1] - t.b10[j - 1] * sf[i - 1] - b0.bt00 * sf[i - 1] * sf[j - 1];
+      const double b20 = d2 - t.b10[i - 1] * sf[j - 1] - t.b10[j - 1] * sf[i - 1] -
+                         b0.bt00 * sf[i - 1] * sf[j - 1];
       t.bt20 += b20 / (sf[i - 1] * sf[j - 1]);
     }
   }
@@ -316,9 +316,9 @@ void electron_line_fixed_order(const event_terms& e, double fu) {
     dis1uc = dis1u;
     bcon1u = born;
     bcon2u = (1.0 + lam) * born;
-    dis2ug = (1.0 + lam + virt1x - (gam / 2.0) * std::log(1.0 - a) -
-              (gam / 2.0) * std::log(1.0 - b)) *
-             facpq * hs1;
+    dis2ug =
+        (1.0 + lam + virt1x - (gam / 2.0) * std::log(1.0 - a) - (gam / 2.0) * std::log(1.0 - b)) *
+        facpq * hs1;
     dis2u = (1.0 + lam + virt1x - (gam / 4.0) * std::log(1.0 - a) -
              (3.0 * gam / 4.0) * std::log(1.0 - b)) *
             facpq * hs1;

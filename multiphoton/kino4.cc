@@ -19,8 +19,9 @@ constexpr int32_t photon_rows = 100;  // rows of a PHOT table
 // Applies a line's transformation chain to its outgoing fermion, photon sum
 // and photons.  The count is the line's NPHOT, which a caller can overwrite:
 // it is limited to the 100 rows of PHOT.
-void transform_line(quorix_moms& line, void (*chain)(double, double, double, double, double,
-                                                     double, double, double, double*),
+void transform_line(quorix_moms& line,
+                    void (*chain)(double, double, double, double, double, double, double, double,
+                                  double*),
                     double th, double ext, double exb, double psi, double exw) {
   const double exe = PSIPHI.EXE;
   const double fif = PSIPHI.FIF;
@@ -55,8 +56,8 @@ void common_chain(double exw, double exe, double fif, double phi, double* v) {
 // outgoing one along +z; X = pout + photons - pin is the momentum the other
 // line delivers.  TH turns X onto the z axis and EXT takes away its energy
 // part; EXB then removes the incoming fermion's motion along x.
-void kliper(double tranp, double amel, const double* phsum, double* pout, double& th,
-            double& ext, double& exb) {
+void kliper(double tranp, double amel, const double* phsum, double* pout, double& th, double& ext,
+            double& exb) {
   const double q = std::sqrt(tranp) / 2;
   const double e = std::sqrt(q * q + amel * amel);
   pout[0] = 0;

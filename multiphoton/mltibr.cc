@@ -14,10 +14,10 @@ namespace {
 
 constexpr double two_alpha_over_pi = 0.004645637544456052;  // 2 alpha/pi
 constexpr double two_pi = 6.283185307179586;
-constexpr int32_t poissg_capacity = 100;   // largest number of draws
-constexpr int32_t poissg_fail_limit = 100; // rejections tolerated per process
-constexpr int32_t mltibr_draws = 20;       // draws per multiplicity, so at most 19 photons
-constexpr int32_t zeroed_rows = 50;        // photon rows cleared on every call
+constexpr int32_t poissg_capacity = 100;    // largest number of draws
+constexpr int32_t poissg_fail_limit = 100;  // rejections tolerated per process
+constexpr int32_t mltibr_draws = 20;        // draws per multiplicity, so at most 19 photons
+constexpr int32_t zeroed_rows = 50;         // photon rows cleared on every call
 
 int32_t nfail = 0;
 
@@ -141,8 +141,8 @@ void mltibr(double tran, double trmx2, double amel, double del, quorix_moms& lin
     }
 
     // The line's transfer that keeps the event transfer at tran.
-    const double xk2 = phsum[3] * phsum[3] - phsum[2] * phsum[2] - phsum[1] * phsum[1] -
-                       phsum[0] * phsum[0];
+    const double xk2 =
+        phsum[3] * phsum[3] - phsum[2] * phsum[2] - phsum[1] * phsum[1] - phsum[0] * phsum[0];
     const double y = 1 / (1 + phsum[2] - xk2 / 4);
     if (y <= 0) {
       tranp = -2;

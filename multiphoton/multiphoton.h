@@ -46,11 +46,11 @@ struct quorx4_quantities {
   double trmx2;   // min(TRMAX, svar)
   double emin;    // photons below this energy are removed (GeV)
   int32_t keywgt, keyrem, keyupd;
-  int32_t idgen;  // cross-section monitor
-  int32_t ida;    // base of the weight monitors
-  int32_t idc;    // base of the control-weight monitors
-  int64_t nevgen; // events returned
-  int64_t ievent; // attempts
+  int32_t idgen;   // cross-section monitor
+  int32_t ida;     // base of the weight monitors
+  int32_t idc;     // base of the control-weight monitors
+  int64_t nevgen;  // events returned
+  int64_t ievent;  // attempts
 };
 const quorx4_quantities& quorx4_state();
 
@@ -88,8 +88,8 @@ void mltibr(double tran, double trmx2, double amel, double del, quorix_moms& lin
 void kino4(double svar, double tran, double amel, double amsp, double amsq, double& wt3);
 // One line in its own frame: sets pout and returns the rotation angle th
 // about y and the boost factors ext (along z) and exb (along x).
-void kliper(double tranp, double amel, const double* phsum, double* pout, double& th,
-            double& ext, double& exb);
+void kliper(double tranp, double amel, const double* phsum, double* pout, double& th, double& ext,
+            double& exb);
 // The chain from the electron line's (ptral) or positron line's (qtral) own
 // frame into the event frame, applied to v in place.
 void ptral(double th, double ext, double exb, double psi, double exw, double exe, double fif,

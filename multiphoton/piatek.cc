@@ -17,8 +17,8 @@ constexpr double alpha_over_pi = 0.002322818772228026;      // alpha/pi
 constexpr double two_alpha_over_pi = 0.004645637544456052;  // 2 alpha/pi
 constexpr double pi2_over_2 = 4.934802200544679;            // pi**2/2
 constexpr double pi2_over_6 = 1.6449340668482264;           // pi**2/6
-constexpr double weight_floor = 1e-15;  // products below this are set to 0
-constexpr int32_t weight_rows = 50;     // entries of a WTANG table
+constexpr double weight_floor = 1e-15;                      // products below this are set to 0
+constexpr int32_t weight_rows = 50;                         // entries of a WTANG table
 
 double square(double x) { return x * x; }
 

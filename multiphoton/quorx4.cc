@@ -64,12 +64,12 @@ constexpr int64_t largest_32_bit_count = 2147483647;
 constexpr double validity_lowest_transfer = 1000.0;  // electron masses squared
 // Energies were checked up to 1e6 GeV; far above (near 1e38 GeV) the
 // arithmetic overflows.
-constexpr double validity_highest_energy = 1e6;  // GeV
-constexpr double validity_safe_transfer = 30000.0;   // electron masses squared
-constexpr double validity_largest_transfer = 1000.0;       // GeV**2
-constexpr double validity_largest_smallest_angle = 0.07;   // rad
-constexpr double validity_largest_removal_cut = 0.005;     // EPSCM
-constexpr double removal_shift_per_cut = 0.145;            // relative shift of the total per EPSCM
+constexpr double validity_highest_energy = 1e6;           // GeV
+constexpr double validity_safe_transfer = 30000.0;        // electron masses squared
+constexpr double validity_largest_transfer = 1000.0;      // GeV**2
+constexpr double validity_largest_smallest_angle = 0.07;  // rad
+constexpr double validity_largest_removal_cut = 0.005;    // EPSCM
+constexpr double removal_shift_per_cut = 0.145;           // relative shift of the total per EPSCM
 
 quorx4_quantities state{};
 
@@ -201,9 +201,8 @@ quorx4_validity quorx4_validity_of(const double* xpar, const int32_t* npar) {
                   validity_highest_energy);
     v.refusal = text;
   } else if (in_masses < validity_lowest_transfer) {
-    std::snprintf(text, sizeof text,
-                  "smallest transfer %.3g electron masses squared, below %.0f", in_masses,
-                  validity_lowest_transfer);
+    std::snprintf(text, sizeof text, "smallest transfer %.3g electron masses squared, below %.0f",
+                  in_masses, validity_lowest_transfer);
     v.refusal = text;
   }
   auto warn = [&v](const char* line) {
@@ -376,10 +375,10 @@ void emit_photons(double tran, double& amsp, double& amsq) {
 void weigh_lines(attempt_weights& w) {
   const double amel = QXPAR2.AMEL;
   double wa1, wca1, wcb1, wa2, wca2, wcb2;
-  piatek(QXPAR2.CMSENE, state.trmx2, amel, state.emin, QXPAR1.DEL, MOMS1, MOMZ1, WGTSUP.WTRP,
-         wa1, wca1, wcb1);
-  piatek(QXPAR2.CMSENE, state.trmx2, amel, state.emin, QXPAR1.DEL, MOMS2, MOMZ2, WGTSUP.WTRQ,
-         wa2, wca2, wcb2);
+  piatek(QXPAR2.CMSENE, state.trmx2, amel, state.emin, QXPAR1.DEL, MOMS1, MOMZ1, WGTSUP.WTRP, wa1,
+         wca1, wcb1);
+  piatek(QXPAR2.CMSENE, state.trmx2, amel, state.emin, QXPAR1.DEL, MOMS2, MOMZ2, WGTSUP.WTRQ, wa2,
+         wca2, wcb2);
   if (state.keyrem == 0) {
     rempho(state.emin, MOMS1, MOMZ1);
     rempho(state.emin, MOMS2, MOMZ2);
@@ -475,8 +474,7 @@ void generate_event() {
       state.keywgt == 2 && std::fabs(TRANSR.TRMAX / TRANSR.TRMIN - 1.0) > extended_range;
   for (int64_t attempts = 1;; ++attempts) {
     if (attempts > most_attempts_per_event) {
-      io::write_list(6, "+++++QUORX4: no event accepted in 1000000 attempts, TRMIN=",
-                     TRANSR.TRMIN);
+      io::write_list(6, "+++++QUORX4: no event accepted in 1000000 attempts, TRMIN=", TRANSR.TRMIN);
       io::stop();
     }
     state.ievent += 1;
@@ -571,17 +569,17 @@ void final_report(int32_t mode, double* xpar, int32_t* npar) {
   table.text("  QUORX4:        WINDOW B        ");
   table.text(stars);
   table.fixed_row_with_error(lines.average, lines.error, "WT1*WT2*T/TP*T/TQ  ", "      ", "B1");
-  table.fixed_row_with_error(kinematics.average, kinematics.error, "WT3 from KINO4     ",
-            "      ", "B2");
+  table.fixed_row_with_error(kinematics.average, kinematics.error, "WT3 from KINO4     ", "      ",
+                             "B2");
   table.fixed_row_with_error(form_factor.average, form_factor.error, "YFS formfac        ",
-            "WT    ", "B4");
+                             "WT    ", "B4");
   table.fixed_row_with_error(awt, dwt, "TOTAL              ", "      ", "B5");
   const double above_ratio = above.average / awt;
   table.fixed_row_with_error(above_ratio, above_ratio * above.error, "xsec/xtot: WT>WTMAX",
-            "WT    ", "B6");
+                             "WT    ", "B6");
   const double negative_ratio = negative.average / awt;
-  table.fixed_row_with_error(negative_ratio, negative_ratio * negative.error,
-            "xsec/xtot: WT<0    ", "WT    ", "B7");
+  table.fixed_row_with_error(negative_ratio, negative_ratio * negative.error, "xsec/xtot: WT<0    ",
+                             "WT    ", "B7");
   table.close();
 
   static constexpr const char* control_descriptions[6] = {
@@ -597,7 +595,7 @@ void final_report(int32_t mode, double* xpar, int32_t* npar) {
   for (int32_t k = 1; k <= 6; ++k) {
     const monitor_result control = query_monitor(state.idc + k);
     table.fixed_row_with_error(control.average, control.error, control_descriptions[k - 1],
-              "      ", control_indices[k - 1]);
+                               "      ", control_indices[k - 1]);
   }
   table.close();
 }

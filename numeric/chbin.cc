@@ -23,8 +23,7 @@ void chbin1(double r, double alf, double bet, double xmax, double& x, double& dj
   if (!(x0 <= xmax)) x0 = xmax;
   if (x0 < 0) x0 = 0;
   const double q1 = std::pow(x0, alf) * std::pow(1 - x0, bet - 1) / alf;
-  const double q2 =
-      std::pow(x0, alf - 1) * (std::pow(1 - x0, bet) - std::pow(1 - xmax, bet)) / bet;
+  const double q2 = std::pow(x0, alf - 1) * (std::pow(1 - x0, bet) - std::pow(1 - xmax, bet)) / bet;
   // A split point at 0 with alf < 1 puts an infinite weight on the upper
   // piece: no finite mapping exists for such parameters.
   const double norm = q1 + q2;

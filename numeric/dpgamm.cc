@@ -16,8 +16,8 @@ constexpr double largest_argument = 57.5;  // Gamma(57.5) ~ e^174
 constexpr double largest_log = 174.0;      // largest ln|Gamma| returned
 constexpr double shift_target = 19.0;      // Stirling series used for w >= 19
 constexpr double series_converged = 1e-28;
-constexpr double tiny_argument = 1e-29;    // Gamma(x) = 1/x below this
-constexpr double zero_argument = 1e-77;    // and 0 below this
+constexpr double tiny_argument = 1e-29;  // Gamma(x) = 1/x below this
+constexpr double zero_argument = 1e-77;  // and 0 below this
 
 // Stirling series coefficients C(k) = B(2k) / (2k (2k-1)), B Bernoulli numbers.
 // clang-format off

@@ -47,9 +47,7 @@ double& xgrid(int32_t j) { return CESK1W.XGRID[j - 1]; }
 double& ygrid(int32_t j) { return CESK1W.YGRID[j - 1]; }
 double& zcum(int32_t j) { return CESK1W.ZCUM[j - 1]; }
 
-double trapezoid(int32_t j) {
-  return (ygrid(j) + ygrid(j + 1)) / 2 * (xgrid(j + 1) - xgrid(j));
-}
+double trapezoid(int32_t j) { return (ygrid(j) + ygrid(j + 1)) / 2 * (xgrid(j + 1) - xgrid(j)); }
 
 double majorant(int32_t j) { return std::max(ygrid(j), ygrid(j + 1)); }
 
@@ -148,8 +146,12 @@ void desk1w(quorix_function funsko, int32_t j) {
 
 void vesk1w(int32_t mode, quorix_function funsko, double& x, double& fn, double& wt) {
   switch (mode) {
-    case -1: build(funsko, x, fn, wt); return;
-    case 0: draw(funsko, x, fn, wt); return;
+    case -1:
+      build(funsko, x, fn, wt);
+      return;
+    case 0:
+      draw(funsko, x, fn, wt);
+      return;
     case 1:
       x = 0;
       fn = 0;
@@ -162,7 +164,8 @@ void vesk1w(int32_t mode, quorix_function funsko, double& x, double& fn, double&
       }
       wt = CESK1W.ZSUM;
       return;
-    default: stop_with(" **** STOP IN VESK8A, WRONG MODE ");
+    default:
+      stop_with(" **** STOP IN VESK8A, WRONG MODE ");
   }
 }
 

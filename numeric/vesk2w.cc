@@ -30,11 +30,11 @@ constexpr int32_t swept_cells = 63;  // up to this many cells the grid is swept
 
 constinit int32_t IWARM = 77;  // 77: no grid yet; 0 after initialization
 double WTMAX = 0;
-double WTMXX = 0;    // largest weight drawn
-int32_t NEVOV = 0;   // kept for the report line; nothing counts into it
+double WTMXX = 0;   // largest weight drawn
+int32_t NEVOV = 0;  // kept for the report line; nothing counts into it
 double SWT = 0;
 double SSWT = 0;
-int64_t NEVS = 0;    // 64 bits: a 32-bit count would overflow in minutes of draws
+int64_t NEVS = 0;  // 64 bits: a 32-bit count would overflow in minutes of draws
 
 // Start points of the search for the first cell whose cumulative ZCUM
 // exceeds r1: the same cell as a scan from the left.
@@ -349,8 +349,7 @@ void vesk2w(int32_t mode, quorix_function2 funsko, double& x, double& y, double&
   }
   wt = VESW2.ZSUM;
   const int32_t printed = static_cast<int32_t>(std::min<int64_t>(NEVS, INT32_MAX));
-  io::write(6, "(A,2I7,2F7.3)", " VESK2W: NEVS,NEVOV,WTMAX,WTMXX= ", printed, NEVOV, WTMAX,
-            WTMXX);
+  io::write(6, "(A,2I7,2F7.3)", " VESK2W: NEVS,NEVOV,WTMAX,WTMXX= ", printed, NEVOV, WTMAX, WTMXX);
 }
 
 }  // namespace quorix

@@ -41,11 +41,11 @@ struct texts {
   const char* title;
 };
 
-constexpr texts wmonit_texts = {" =====WMONIT: WRONG ID", " ==== WARNING FROM WMONIT: ",
-                                " =====WMONIT: WRONG MODE",
+constexpr texts wmonit_texts = {" =====WMONIT: WRONG ID",
+                                " ==== WARNING FROM WMONIT: ", " =====WMONIT: WRONG MODE",
                                 " =======================WMONIT========================"};
-constexpr texts wmoni2_texts = {" =====WMONI2: WRONG ID", " ==== WARNING FROM WMONI2: ",
-                                " =====WMONI2: WRONG MODE",
+constexpr texts wmoni2_texts = {" =====WMONI2: WRONG ID",
+                                " ==== WARNING FROM WMONI2: ", " =====WMONI2: WRONG MODE",
                                 " =======================WMONI2========================"};
 
 constinit streams wmonit_streams = fresh_streams();

@@ -106,8 +106,8 @@ void dumpt(int32_t unit, std::string_view word, const double* p) {
   // Mass for a time-like vector, otherwise the mass squared itself (<= 0).
   const double sum = p[3] * p[3] - p[2] * p[2] - p[1] * p[1] - p[0] * p[0];
   const double mass = sum > 0 ? std::sqrt(sum) : sum;
-  io::write(unit, "(A4,4(1X,F15.11),1X,F10.8)", word.substr(0, 4),
-            std::span<const double>(p, 4), mass);
+  io::write(unit, "(A4,4(1X,F15.11),1X,F10.8)", word.substr(0, 4), std::span<const double>(p, 4),
+            mass);
 }
 
 }  // namespace quorix

@@ -179,8 +179,8 @@ inline bool step_group(float* U, int32_t p, int32_t q, int32_t c, T* out, __m128
   __m128 r = _mm_sub_ps(u, _mm_mul_ps(_mm_cvtepi32_ps(cv), _mm_set1_ps(TWOM24)));
   r = _mm_add_ps(r, _mm_and_ps(_mm_cmplt_ps(r, zero), one));
   // Lanes 4-count..3 are stepped.
-  const __m128 stepped = _mm_castsi128_ps(
-      _mm_cmpgt_epi32(_mm_setr_epi32(1, 2, 3, 4), _mm_set1_epi32(4 - count)));
+  const __m128 stepped =
+      _mm_castsi128_ps(_mm_cmpgt_epi32(_mm_setr_epi32(1, 2, 3, 4), _mm_set1_epi32(4 - count)));
   __m128 bad = _mm_or_ps(_mm_cmple_ps(r, zero), _mm_cmpge_ps(r, one));
   if constexpr (count == 4) {
     if (_mm_movemask_ps(_mm_cmpeq_ps(r, zero)) != 0) return false;
@@ -278,8 +278,7 @@ void initialize(int32_t ijkl, int32_t ntot, int32_t ntot2) {
   int32_t j = (IJ % 177) + 2;
   int32_t k = ((KL / 169) % 178) + 1;
   int32_t l = KL % 169;
-  io::write(6, "(A,5I10)", "MARran INITIALIZED: IJ,KL,IJKL,NTOT,NTOT2=", IJ, KL, IJKL, NTOT,
-            NTOT2);
+  io::write(6, "(A,5I10)", "MARran INITIALIZED: IJ,KL,IJKL,NTOT,NTOT2=", IJ, KL, IJKL, NTOT, NTOT2);
 
   // Each lag entry takes 24 bits from a lagged-Fibonacci sequence mod 179
   // combined with a congruential sequence mod 169.
@@ -353,8 +352,8 @@ inline bool draw_short(T* rvec, int32_t len) {
   const int32_t q = RASET1.JLAG - 1;
   const bool straight = (q == p + (lag_length - lag_gap) && p >= len - 1 && q < lag_length) ||
                         (q == p - lag_gap && q >= len - 1 && p < lag_length);
-  if (len <= 0 || len > short_call || !straight || NTOT < 0 ||
-      RASET1.CCORR != written_ccorr || (!apart && overlaps_record(rvec, len, RASET1)))
+  if (len <= 0 || len > short_call || !straight || NTOT < 0 || RASET1.CCORR != written_ccorr ||
+      (!apart && overlaps_record(rvec, len, RASET1)))
     return draw(rvec, len);
   float* const U = RASET1.ULAG;
   int32_t c = written_units;

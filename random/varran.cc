@@ -34,9 +34,15 @@ constexpr int32_t batch_capacity = 1000;
   float RVEC[batch_capacity];
   for (;;) {
     switch (RANPAR.KeyRnd) {
-      case 1: marran(RVEC, len); break;
-      case 2: ecuran(RVEC, len); break;
-      case 3: carran(RVEC, len); break;
+      case 1:
+        marran(RVEC, len);
+        break;
+      case 2:
+        ecuran(RVEC, len);
+        break;
+      case 3:
+        carran(RVEC, len);
+        break;
       default:
         io::write_list(6, " +++++ STOP IN VARRAN: WRONG KEYRND", RANPAR.KeyRnd);
         io::stop();

@@ -13,15 +13,15 @@
 // program's COMMON block or an executable's copy of the record then takes
 // over both names, and the library, reaching the record through the Fortran
 // name, works on that one object.
-#define QX_RECORD(type, name, fortran_name)                                      \
-  extern "C" {                                                                   \
-  QX_VISIBLE type name __asm__(#fortran_name);                                   \
-  QX_VISIBLE extern type quorix_c_name_##name __asm__(#name)                     \
-      __attribute__((weak, alias(#fortran_name)));                               \
+#define QX_RECORD(type, name, fortran_name)                  \
+  extern "C" {                                               \
+  QX_VISIBLE type name __asm__(#fortran_name);               \
+  QX_VISIBLE extern type quorix_c_name_##name __asm__(#name) \
+      __attribute__((weak, alias(#fortran_name)));           \
   }
 
 // Fortran name of an exported function defined in the same file.
-#define QX_ALIAS(name, fortran_name)                                       \
-  extern "C" {                                                             \
+#define QX_ALIAS(name, fortran_name)                                           \
+  extern "C" {                                                                 \
   QX_VISIBLE extern decltype(name) fortran_name __attribute__((alias(#name))); \
   }

@@ -57,8 +57,8 @@ std::string_view shown(std::string_view text, shown_text& buffer) {
 // A statement whose value cannot be used: named, shown, nothing stored.
 void refuse(std::string_view name, const char* reason, std::string_view value) {
   shown_text buffer;
-  io::write(output_unit, "(1X,A,A,A,A,A)", "+++ quorix.cmd: ", trimmed(name), " not set, ",
-            reason, shown(value, buffer));
+  io::write(output_unit, "(1X,A,A,A,A,A)", "+++ quorix.cmd: ", trimmed(name), " not set, ", reason,
+            shown(value, buffer));
 }
 
 // Stores the value read for keyword index (1..7) and reports it.
@@ -153,8 +153,7 @@ void quorixcommands(std::string_view line) {
 
     // The value follows the statement's "=" (beyond position 14 when the name
     // took the first 13 characters); without one it is empty.
-    const size_t value_start =
-        has_equals ? static_cast<size_t>(equals) : statement.find('=');
+    const size_t value_start = has_equals ? static_cast<size_t>(equals) : statement.find('=');
     const std::string_view value = value_start == std::string_view::npos
                                        ? std::string_view()
                                        : statement.substr(value_start + (has_equals ? 0 : 1));
@@ -168,8 +167,7 @@ void quorixcommands(std::string_view line) {
     float number = 0.0f;
     int status;
     {
-      auto read = io::reader::from_text(std::string_view(field.data(), field.size()),
-                                        value_layout);
+      auto read = io::reader::from_text(std::string_view(field.data(), field.size()), value_layout);
       read >> number;
       status = read.finish();
     }

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "run/run.h"
 #include "records/export.h"
+#include "run/run.h"
 
 namespace {
 

@@ -15,8 +15,7 @@ constexpr double upper_angle_factor = 2.0;
 
 }  // namespace
 
-void host_inputs(const quorix_eventcontrol& settings, bool weighted, double* xpar,
-                 int32_t* npar) {
+void host_inputs(const quorix_eventcontrol& settings, bool weighted, double* xpar, int32_t* npar) {
   const double e = settings.ENERGY;
   xpar[0] = e;
   xpar[1] = (1.0 - std::cos(lower_angle_factor * settings.THETAMIN)) * (e * e) / 2.0;

@@ -39,8 +39,7 @@ constexpr int32_t host_key_rad = 1000 * 1 + 10 * 2 + 2;
 // 0.7 THETAMIN and 2 THETAMAX (the generated range reaches beyond the
 // angles asked for), xpar(4) IRCUT, npar(1..2) the option words above.
 // Other elements are left as they are.
-void host_inputs(const quorix_eventcontrol& settings, bool weighted, double* xpar,
-                 int32_t* npar);
+void host_inputs(const quorix_eventcontrol& settings, bool weighted, double* xpar, int32_t* npar);
 
 // ---- command file (commands.cc)
 

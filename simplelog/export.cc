@@ -20,8 +20,8 @@ QX_API void qxlog5(const int32_t* mode, double* xpar, int32_t* npar) {
 }
 QX_ALIAS(qxlog5, qxlog5_)
 
-QX_API void geniek(const double* tran, double* x1, double* x2, double* x, double* wt0,
-                   double* w15, double* w12, double* w13, double* w14, double* w16) {
+QX_API void geniek(const double* tran, double* x1, double* x2, double* x, double* wt0, double* w15,
+                   double* w12, double* w13, double* w14, double* w16) {
   const quorix::geniek_event e = quorix::geniek(*tran);
   *x1 = e.x1;
   *x2 = e.x2;

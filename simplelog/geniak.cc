@@ -12,9 +12,9 @@
 namespace quorix {
 namespace {
 
-constexpr double alpha_over_pi = 0.002322818772228026;       // alpha/pi
-constexpr double two_alpha_over_pi = 0.004645637544456052;   // 2 alpha/pi
-constexpr double alpha_over_2pi = 0.001161409386114013;      // alpha/(2 pi)
+constexpr double alpha_over_pi = 0.002322818772228026;      // alpha/pi
+constexpr double two_alpha_over_pi = 0.004645637544456052;  // 2 alpha/pi
+constexpr double alpha_over_2pi = 0.001161409386114013;     // alpha/(2 pi)
 // Constant parts of the exponents of W4 (with beta/4) and of W1, W2, W3.
 constexpr double c1_constant = 0.004982293115666463;
 constexpr double c2 = -0.0038208837295524507;
@@ -33,8 +33,8 @@ double hard1[geniak_draws], hard2[geniak_draws];
 
 // One beam's photons: count n, fractions y and their hard parts; x their
 // sum, ws the product and wp the sum weight of the hard parts.
-void radiate(double aver, double del, double gam2, double e2, int32_t& n, double* y,
-             double* hard, double& x, double& ws, double& wp) {
+void radiate(double aver, double del, double gam2, double e2, int32_t& n, double* y, double* hard,
+             double& x, double& ws, double& wp) {
   double rr[geniak_draws];
   poissg(aver, geniak_draws, n, rr);
   x = 0;

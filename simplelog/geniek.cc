@@ -18,7 +18,7 @@ constexpr double alpha_over_pi = 0.002322818772228026;       // alpha/pi
 constexpr double four_alpha_over_pi = 0.009291275088912103;  // 4 alpha/pi
 constexpr double electron_mass2 = 2.6122321e-7;              // AMEL**2 as written (GeV**2)
 constexpr double euler_gamma = 0.57721566;                   // Euler's constant
-constexpr double smallest_uniform = 1e-10;  // uniform numbers are raised to this
+constexpr double smallest_uniform = 1e-10;                   // uniform numbers are raised to this
 // Above this x = x1 + x2 (the single-precision value of 0.9999999) the
 // reduced transfer (1-x1)**2 t/(1-x) is not formed and the weights stay 0.
 constexpr float largest_fraction_sum = 0.9999999f;
@@ -84,8 +84,8 @@ geniek_event geniek_from_uniforms(double tran, double r1, double r2) {
   e.w15 = std::pow(1.0 - x1, -2.0 * gami) * wt0;
 
   // The density actually sampled.
-  const double disbas = gami * gami * (gamfac * gamfac) * std::pow(x1, gami - 1.0) *
-                        std::pow(x2, gami - 1.0);
+  const double disbas =
+      gami * gami * (gamfac * gamfac) * std::pow(x1, gami - 1.0) * std::pow(x2, gami - 1.0);
 
   // Exponent at the reduced transfer t' = (1-x1)**2 t/(1-x).
   const double tranp = (1.0 - x1) * (1.0 - x1) * tran / (1.0 - x);
@@ -100,8 +100,8 @@ geniek_event geniek_from_uniforms(double tran, double r1, double r2) {
     soft_corner(e, r1, r2, gami, gamfac, gamip, gamfp, d);
     return e;
   }
-  const double distp = gamfp * gamfp * (gamip * gamip) * std::pow(x1, gamip - 1.0) *
-                       std::pow(x2, gamip - 1.0);
+  const double distp =
+      gamfp * gamfp * (gamip * gamip) * std::pow(x1, gamip - 1.0) * std::pow(x2, gamip - 1.0);
   e.w12 = wt0 * distp / disbas;
   e.w13 = std::pow(1.0 - x1, -2.0 * gamip) * wt0 * distp / disbas;
 

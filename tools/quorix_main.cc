@@ -31,8 +31,8 @@ namespace {
 
 using quorix::tools::file_error;
 using quorix::tools::hepmc_output;
-using quorix::tools::usage_error;
 using quorix::tools::run_description;
+using quorix::tools::usage_error;
 
 // The package version; the banner keeps its own text.
 constexpr const char* generator_version = QUORIX_VERSION;
@@ -69,8 +69,7 @@ std::vector<std::string> read_command_file(const std::string& path) {
   // Only a regular file is read: a FIFO or a device would block the open or
   // never end.
   struct stat status;
-  if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) &&
-      !S_ISDIR(status.st_mode))
+  if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
     fail(file_error, "cannot read the command file " + path + ": not a regular file");
   std::FILE* file = std::fopen(path.c_str(), "r");
   if (file == nullptr)
@@ -111,8 +110,7 @@ void check_settings(const std::string& source) {
   char values[200];
   std::snprintf(values, sizeof values, "ENERGY=%g THETAMIN=%g THETAMAX=%g IRCUT=%g", c.ENERGY,
                 c.THETAMIN, c.THETAMAX, c.IRCUT);
-  if (!(c.ENERGY > 0 && c.THETAMIN > 0 && c.THETAMIN < c.THETAMAX && c.IRCUT > 0 &&
-        c.IRCUT < 1))
+  if (!(c.ENERGY > 0 && c.THETAMIN > 0 && c.THETAMIN < c.THETAMAX && c.IRCUT > 0 && c.IRCUT < 1))
     fail(file_error, source + " gives no usable settings (" + values +
                          "; needed: ENERGY > 0, 0 < THETAMIN < THETAMAX, 0 < IRCUT < 1)");
   if (2 * c.THETAMAX >= std::numbers::pi)
@@ -395,8 +393,8 @@ int main(int argc, char** argv) {
   std::printf("   events file       %s\n",
               write_events ? o.hepmc_file.c_str() : "none (--hepmc FILE writes one)");
   if (std::fflush(stdout) != 0 || std::ferror(stdout))
-    fail(file_error, std::string("writing the summary on standard output failed: ") +
-                         std::strerror(errno));
+    fail(file_error,
+         std::string("writing the summary on standard output failed: ") + std::strerror(errno));
   warn_about_results(o.weighted, above);
   return 0;
 }

@@ -3,8 +3,8 @@
 #include "records/export.h"
 #include "vacpol/vacpol.h"
 
-QX_API void vacpol(const int32_t* keypia, const double* s, const double* sinw2,
-                   double* repi_out, double* drepi_out) {
+QX_API void vacpol(const int32_t* keypia, const double* s, const double* sinw2, double* repi_out,
+                   double* drepi_out) {
   quorix::vacpol(*keypia, *s, *sinw2, *repi_out, *drepi_out);
 }
 QX_ALIAS(vacpol, vacpol_)
@@ -18,8 +18,8 @@ QX_ALIAS(repi, repi_)
 QX_API double repi95(const double* s) { return quorix::repi95(*s); }
 QX_ALIAS(repi95, repi95_)
 
-QX_API void hadr5(const float* e, const float* st2, float* der, float* errder,
-                  float* deg, float* errdeg) {
+QX_API void hadr5(const float* e, const float* st2, float* der, float* errder, float* deg,
+                  float* errdeg) {
   quorix::hadr5(*e, *st2, *der, *errder, *deg, *errdeg);
 }
 QX_ALIAS(hadr5, hadr5_)

@@ -73,8 +73,7 @@ constexpr float reference_st2 = 0.2322f;  // sin**2(theta_W) of the fit
 
 }  // namespace
 
-void hadr5(float e, float st2, float& der, float& errder, float& deg,
-           float& errdeg) {
+void hadr5(float e, float st2, float& der, float& errder, float& deg, float& errdeg) {
   der = 0.0f;
   errder = 0.0f;
   deg = 0.0f;
@@ -107,18 +106,15 @@ void hadr5(float e, float st2, float& der, float& errder, float& deg,
       // Intervals 3 (type 3) and 4 (type 2, j = 1, 2).
       const float f = a3 * s / (a3 - s);
       const float power = (i == 2) ? u : u * u;
-      v[j] = a1 * (std::log(std::fabs(1.0f - a2 * s)) + a2 * f) - c5[j] * f +
-             a4 * power;
+      v[j] = a1 * (std::log(std::fabs(1.0f - a2 * s)) + a2 * f) - c5[j] * f + a4 * power;
     } else if (i == 3) {
       // Interval 4 (type 2), j = 3, 4.
       const float g = -a3 * std::fabs(s) / (a3 + std::fabs(s));
-      v[j] = a1 * (u * u * u) / (std::pow(std::fabs(u), 2.5f) + a2) - c5[j] * g +
-             a4 * (u * u);
+      v[j] = a1 * (u * u * u) / (std::pow(std::fabs(u), 2.5f) + a2) - c5[j] * g + a4 * (u * u);
     } else {
       // Type 0.
       const float k = (i == 1) ? k_interval2[j] : 0.0f;
-      v[j] = a1 + a2 * ((y * y - 1.0f) * a4 + (y - 1.0f) * a3 +
-                        std::log(u + std::exp(-u) * k));
+      v[j] = a1 + a2 * ((y * y - 1.0f) * a4 + (y - 1.0f) * a3 + std::log(u + std::exp(-u) * k));
     }
   }
   der = v[0];

@@ -31,8 +31,7 @@ constexpr float repi_c[4] = {1.0f, 3.927f, 1.0f, 1.0f};
 // the square is taken of the single-precision value), else the last.
 constexpr float repi95_w[5] = {-2.0f, -4.0f, -10.0f, 91.2f, 100000.0f};
 constexpr float repi95_a[5] = {0.0f, 0.0f, 0.0f, 0.0012227f, 0.00164178f};
-constexpr float repi95_b[5] = {0.0022877f, 0.00251507f, 0.00279328f,
-                               0.00296694f, 0.00292051f};
+constexpr float repi95_b[5] = {0.0022877f, 0.00251507f, 0.00279328f, 0.00296694f, 0.00292051f};
 constexpr float repi95_c[5] = {4.0804143f, 3.0962448f, 2.0746312f, 1.0f, 1.0f};
 
 constexpr const char* upper_case_warning =
@@ -125,8 +124,8 @@ double repi95(double s) {
       break;
     }
   }
-  const double hadronic = double(repi95_a[k]) +
-                          double(repi95_b[k]) * std::log(1.0 + double(repi95_c[k]) * t);
+  const double hadronic =
+      double(repi95_a[k]) + double(repi95_b[k]) * std::log(1.0 + double(repi95_c[k]) * t);
   return repi_leptonic(s) - hadronic;
 }
 

@@ -8,8 +8,7 @@
 
 namespace quorix {
 
-void vacpol(int32_t keypia, double s, double sinw2, double& repi_out,
-            double& drepi_out) {
+void vacpol(int32_t keypia, double s, double sinw2, double& repi_out, double& drepi_out) {
   switch (keypia) {
     case 0:
       repi_out = 0.0;

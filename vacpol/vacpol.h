@@ -9,8 +9,7 @@ namespace quorix {
 
 // Re Pi(s) and its error by KeyPia: 0 none, 1 repi, 2 repil with hadr5
 // (with error), 3 repi95.  Any other KeyPia stops the process.
-void vacpol(int32_t keypia, double s, double sinw2, double& repi_out,
-            double& drepi_out);
+void vacpol(int32_t keypia, double s, double sinw2, double& repi_out, double& drepi_out);
 
 // One-loop electron, muon and tau loops alone (no hadrons, no warning).
 double repi_leptonic(double s);
@@ -26,7 +25,6 @@ double repi95(double s);
 // precision: der = hadronic Re Pi, errder its error, deg the same for the
 // photon-Z mixing at sin**2(theta_W) = st2, errdeg its error.  Zeros outside
 // |e| <= 1000, for 0.25 <= e < 40 and at e = 0.
-void hadr5(float e, float st2, float& der, float& errder, float& deg,
-           float& errdeg);
+void hadr5(float e, float st2, float& der, float& errder, float& deg, float& errdeg);
 
 }  // namespace quorix

@@ -33,11 +33,11 @@ TEST(Gbook2, LayoutAndFills) {
     int word;  // H word that receives the weight
   };
   const fill_case fills[] = {
-      {0.5, 0.5, 1, 25},      // cell (1, 1)
-      {3.0, 2.0, 2, 30},      // upper edges: cell (3, 2) = H(24 + 3 + 3)
-      {-1.0, 0.5, 4, 19},     // x below, y inside: region (1, 2)
-      {5.0, 5.0, 8, 24},      // both above: region (3, 3)
-      {1.5, -2.0, 16, 17},    // x inside, y below: region (2, 1)
+      {0.5, 0.5, 1, 25},    // cell (1, 1)
+      {3.0, 2.0, 2, 30},    // upper edges: cell (3, 2) = H(24 + 3 + 3)
+      {-1.0, 0.5, 4, 19},   // x below, y inside: region (1, 2)
+      {5.0, 5.0, 8, 24},    // both above: region (3, 3)
+      {1.5, -2.0, 16, 17},  // x inside, y below: region (2, 1)
   };
   for (const auto& f : fills) quorix::gfill(5, f.x, f.y, f.wt);
   for (const auto& f : fills) EXPECT_EQ(store_word(f.word), f.wt) << "H" << f.word;
@@ -57,11 +57,11 @@ TEST(Gbook2, MapSymbolsCountTheContent) {
   quorix::gfill(7, 1.5, 0.5, -3);
   quorix::gprint(7);
   const std::string frame = " " + std::string(10, ' ') + "xxXXXXX\n";
-  EXPECT_EQ(read_file("fort.16"),
-            "1\n      7          symbols" + std::string(73, ' ') + "\n" + frame +
-                "           x 11A*X\n"
-                "           x     X\n" +
-                frame);
+  EXPECT_EQ(read_file("fort.16"), "1\n      7          symbols" + std::string(73, ' ') + "\n" +
+                                      frame +
+                                      "           x 11A*X\n"
+                                      "           x     X\n" +
+                                      frame);
 }
 
 TEST(Gbook2, BookingFaults) {
@@ -88,7 +88,8 @@ TEST(Gbook2, BookingFaults) {
   }
   quorix::glimit(50000);
   quorix::gbook2(3, "t$", 2, 0, 1, 2, 0, 1);
-  std::string out = quorix::testing::capture_stdout([] { quorix::gbook2(3, "u$", 4, 0, 1, 4, 0, 1); });
+  std::string out =
+      quorix::testing::capture_stdout([] { quorix::gbook2(3, "u$", 4, 0, 1, 4, 0, 1); });
   EXPECT_EQ(out, "  GBOOK2: HISTO ALREADY EXISTS!!!! ID= 3\n");
   EXPECT_EQ(GIND.LENGTH, 29);
 }

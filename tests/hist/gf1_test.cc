@@ -34,7 +34,7 @@ TEST(Fill, EachRegionCollectsItsWeights) {
   for (const auto& f : fills) quorix::gf1(7, f.x, f.wt);
   EXPECT_EQ(quorix::slot_nent(1), 5);
   EXPECT_EQ(store_word(18), 5.0);
-  EXPECT_EQ(store_word(19), 0 + 1 + 4 - 2 + 24.0);  // sum w*x
+  EXPECT_EQ(store_word(19), 0 + 1 + 4 - 2 + 24.0);      // sum w*x
   EXPECT_EQ(store_word(20), 0 + 0.5 + 4 + 0.5 + 36.0);  // sum w*x*x
   EXPECT_EQ(store_word(12), 8.0);
   EXPECT_EQ(store_word(13), 7.0);

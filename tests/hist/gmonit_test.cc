@@ -83,10 +83,10 @@ TEST(Gmonit, InitializationBinning) {
     double nchx, xl, xu;
   };
   const binning_case cases[] = {
-      {0, 2, 0.4, 1, 0, 2},      // rounds to 0: one bin
-      {0, 2, 250, 100, 0, 2},    // at most 100 bins
-      {0, 2, -2.5, 3, 0, 2},     // |RN|, halves away from zero
-      {3, 3, 10, 10, 0, 1},      // WTMAX = WT: [0, 1]
+      {0, 2, 0.4, 1, 0, 2},    // rounds to 0: one bin
+      {0, 2, 250, 100, 0, 2},  // at most 100 bins
+      {0, 2, -2.5, 3, 0, 2},   // |RN|, halves away from zero
+      {3, 3, 10, 10, 0, 1},    // WTMAX = WT: [0, 1]
       {-1, 4, 5, 5, -1, 4},
   };
   quorix::glimit(50000);

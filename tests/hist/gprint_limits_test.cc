@@ -37,8 +37,8 @@ const char* const values[4] = {"  -.200000E+01", "   .100000E+01", "   .400000E+
 struct limits_case {
   const char* name;
   std::vector<const char*> options;
-  const char* bmin_bmax;     // the two E15.5 fields of the statistics record
-  std::string columns[4];    // the bars of bins 1..4
+  const char* bmin_bmax;   // the two E15.5 fields of the statistics record
+  std::string columns[4];  // the bars of bins 1..4
 };
 
 // Columns from f = 66/(bmax - bmin), z = int(1.00001 - bmin f) and

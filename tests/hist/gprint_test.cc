@@ -53,12 +53,11 @@ TEST(Gprint, LinearBarsEndAtColumnsOneTo67) {
   book_ramp(1, nullptr);
   quorix::gprint(1);
   // f = 66/3: the values 0, 1, 2, 3 reach columns 1, 23, 45, 67.
-  const std::string expected =
-      title_lines("     1", "contents") + statistics +
-      bin_line(edges[0], values[0], "0" + blanks(65) + "I") +
-      bin_line(edges[1], values[1], "0" + xs(22) + blanks(43) + "I") +
-      bin_line(edges[2], values[2], "0" + xs(44) + blanks(21) + "I") +
-      bin_line(edges[3], values[3], "0" + xs(66));
+  const std::string expected = title_lines("     1", "contents") + statistics +
+                               bin_line(edges[0], values[0], "0" + blanks(65) + "I") +
+                               bin_line(edges[1], values[1], "0" + xs(22) + blanks(43) + "I") +
+                               bin_line(edges[2], values[2], "0" + xs(44) + blanks(21) + "I") +
+                               bin_line(edges[3], values[3], "0" + xs(66));
   EXPECT_EQ(read_file("fort.16"), expected);
 }
 

@@ -25,8 +25,8 @@ constexpr int file_unit = 70;
 constexpr unsigned child_seconds = 20;  // far above a read of the file
 
 std::vector<std::string> reference_lines() {
-  std::istringstream in(read_file(
-      (std::filesystem::path(__FILE__).parent_path() / "data" / "store.txt").string()));
+  std::istringstream in(
+      read_file((std::filesystem::path(__FILE__).parent_path() / "data" / "store.txt").string()));
   std::vector<std::string> lines;
   for (std::string l; std::getline(in, l);) lines.push_back(l);
   return lines;
@@ -48,12 +48,16 @@ void write_file(const std::string& text) {
 quorix::testing::child_result read_in_child(bool merging, void (*before)() = nullptr) {
   return run_in_child([&] {
     ::alarm(child_seconds);
-    if (merging) quorix::testing::build_reference_store();
-    else quorix::glimit(50000);
+    if (merging)
+      quorix::testing::build_reference_store();
+    else
+      quorix::glimit(50000);
     if (before) before();
     quorix::grfile(file_unit);
-    if (merging) quorix::grin2();
-    else quorix::grin();
+    if (merging)
+      quorix::grin2();
+    else
+      quorix::grin();
     // A file that was taken must leave a store that can be written out.
     quorix::grfile(file_unit + 1);
     quorix::grout();
@@ -276,7 +280,8 @@ void throw_variants(bool merging, unsigned seed, int variants) {
       ++failures;
       std::ofstream("variant_" + std::to_string(v) + ".txt") << text;
       ADD_FAILURE() << "variant " << v << ": exited " << result.exited << " status "
-                    << result.exit_status << "\n" << result.output;
+                    << result.exit_status << "\n"
+                    << result.output;
     }
   }
   // Most variants are faults that must stop; some (a changed digit of a

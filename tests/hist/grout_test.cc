@@ -189,8 +189,8 @@ TEST(StoreFile, MergingTheSameFileDoublesSumsAndKeepsTheLargestWeight) {
     EXPECT_EQ(slot_nent(k), 2 * expected->index.INDEX[2][k - 1]);
     const double* was = expected->words.BSTORE + s - 1;  // was[h] is Hh
     const bool one_dimensional = quorix::decode_word(was[4]) == 1;
-    const int bins = one_dimensional ? 2 * static_cast<int>(was[8])
-                                     : static_cast<int>(was[8] * was[12]);
+    const int bins =
+        one_dimensional ? 2 * static_cast<int>(was[8]) : static_cast<int>(was[8] * was[12]);
     // One dimension: H12..H23 and the bins double; two dimensions: the region
     // sums H16..H24 and the cells.
     const int first_sum = one_dimensional ? 12 : 16;

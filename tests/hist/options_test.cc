@@ -10,7 +10,7 @@ using quorix::store_word;
 TEST(Options, EachNameSwitchesItsDigit) {
   struct option_case {
     const char* name;
-    double word;  // coded options word afterwards
+    double word;    // coded options word afterwards
     int digits[5];  // IOPLOG, IOPSLA, IOPERB, IOPSC1, IOPSC2
   };
   // clang-format off

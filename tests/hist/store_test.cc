@@ -74,7 +74,8 @@ TEST(Store, FirstBookingOccupiesWordsOneToFortyFive) {
 TEST(Store, BookingAnExistingIdWarnsTwiceAndChangesNothing) {
   quorix::glimit(50000);
   quorix::gbook1(9, "kept$", 4, 0.0, 4.0);
-  std::string out = quorix::testing::capture_stdout([] { quorix::gbook1(9, "other$", 8, 0.0, 1.0); });
+  std::string out =
+      quorix::testing::capture_stdout([] { quorix::gbook1(9, "other$", 8, 0.0, 1.0); });
   EXPECT_EQ(out, "  WARNING gbook1: already exists id= 9\n");
   EXPECT_EQ(read_file("fort.16"), "  WARNING gbook1: already exists id= 9\n");
   EXPECT_EQ(GIND.LENGTH, 33);
@@ -105,15 +106,16 @@ TEST(Titles, CopiedUpToTheDollarThenBlank) {
     std::string stored_prefix;
   };
   const title_case cases[] = {
-      {"abc$def", 7, "abc"},       // fourth character "$"
-      {"$", 1, ""},                // nothing before the "$"
-      {"short", 5, "short"},       // no "$": the rest is blank, never read
+      {"abc$def", 7, "abc"},  // fourth character "$"
+      {"$", 1, ""},           // nothing before the "$"
+      {"short", 5, "short"},  // no "$": the rest is blank, never read
   };
   for (const auto& c : cases) {
     char target[81];
     target[80] = '#';
     quorix::copch(std::string_view(c.source, c.length), target);
-    EXPECT_EQ(std::string(target, 80), c.stored_prefix + std::string(80 - c.stored_prefix.size(), ' '))
+    EXPECT_EQ(std::string(target, 80),
+              c.stored_prefix + std::string(80 - c.stored_prefix.size(), ' '))
         << c.source;
     EXPECT_EQ(target[80], '#');
   }
@@ -155,23 +157,43 @@ TEST(FatalBox, OnTheStoreUnitThenStandardOutput) {
 }
 
 TEST(FatalBox, StorageLimitFaults) {
-  expect_fatal_box([] { quorix::glimit(50000); quorix::glimit(40000); },
-                   "glimit: cant decrease storage lenmx  =", "     40000");
-  expect_fatal_box([] { quorix::glimit(50001); }, "glimit: storage above 50000, lenmx  =",
-                   "     50001");
+  expect_fatal_box(
+      [] {
+        quorix::glimit(50000);
+        quorix::glimit(40000);
+      },
+      "glimit: cant decrease storage lenmx  =", "     40000");
+  expect_fatal_box([] { quorix::glimit(50001); },
+                   "glimit: storage above 50000, lenmx  =", "     50001");
 }
 
 TEST(FatalBox, BookingFaults) {
   expect_fatal_box([] { quorix::gbook1(1, "t$", 10, 0.0, 1.0); },
                    " gbook1: to litle storage!!!!,  lenmax=", "         0");
-  expect_fatal_box([] { quorix::glimit(100); quorix::gbook1(1, "t$", 38, 0.0, 1.0); },
-                   " gbook1: to litle storage!!!!,  lenmax=", "       100");
-  expect_fatal_box([] { quorix::glimit(50000); quorix::gbook1(4, "t$", 10, 2.0, 2.0); },
-                   "  gbook1:    xl=xu,               id=", "         4");
-  expect_fatal_box([] { quorix::glimit(50000); quorix::gbook1(4, "t$", 0, 0.0, 1.0); },
-                   " gbook1: wrong number of bins, nchx=", "         0");
-  expect_fatal_box([] { quorix::glimit(50000); quorix::gbook1(4, "t$", -5, 0.0, 1.0); },
-                   " gbook1: wrong number of bins, nchx=", "        -5");
+  expect_fatal_box(
+      [] {
+        quorix::glimit(100);
+        quorix::gbook1(1, "t$", 38, 0.0, 1.0);
+      },
+      " gbook1: to litle storage!!!!,  lenmax=", "       100");
+  expect_fatal_box(
+      [] {
+        quorix::glimit(50000);
+        quorix::gbook1(4, "t$", 10, 2.0, 2.0);
+      },
+      "  gbook1:    xl=xu,               id=", "         4");
+  expect_fatal_box(
+      [] {
+        quorix::glimit(50000);
+        quorix::gbook1(4, "t$", 0, 0.0, 1.0);
+      },
+      " gbook1: wrong number of bins, nchx=", "         0");
+  expect_fatal_box(
+      [] {
+        quorix::glimit(50000);
+        quorix::gbook1(4, "t$", -5, 0.0, 1.0);
+      },
+      " gbook1: wrong number of bins, nchx=", "        -5");
   expect_fatal_box(
       [] {
         quorix::glimit(50000);
@@ -192,10 +214,20 @@ TEST(Store, LargestHistogramFitsExactlyBelowTheLimit) {
 TEST(Store, DamagedLimitsCannotMoveBookingPastTheStore) {
   // LENMAX and LENGTH are exported: whatever a caller writes there, booking
   // refuses words outside BSTORE.
-  expect_fatal_box([] { quorix::g_init(); GIND.LENMAX = 90000; quorix::gbook1(1, "t$", 24990, 0.0, 1.0); },
-                   " gbook1: to litle storage!!!!,  lenmax=", "     90000");
-  expect_fatal_box([] { quorix::glimit(50000); GIND.LENGTH = -10; quorix::gbook1(1, "t$", 1, 0.0, 1.0); },
-                   " gbook1: to litle storage!!!!,  lenmax=", "     50000");
+  expect_fatal_box(
+      [] {
+        quorix::g_init();
+        GIND.LENMAX = 90000;
+        quorix::gbook1(1, "t$", 24990, 0.0, 1.0);
+      },
+      " gbook1: to litle storage!!!!,  lenmax=", "     90000");
+  expect_fatal_box(
+      [] {
+        quorix::glimit(50000);
+        GIND.LENGTH = -10;
+        quorix::gbook1(1, "t$", 1, 0.0, 1.0);
+      },
+      " gbook1: to litle storage!!!!,  lenmax=", "     50000");
 }
 
 }  // namespace

@@ -46,8 +46,7 @@ fake_vm* vm = nullptr;
 fake_array& array_of(jarray a) { return *reinterpret_cast<fake_array*>(a); }
 
 template <class T>
-void set_region(std::vector<T>& values, fake_array& a, jsize start, jsize length,
-                const T* from) {
+void set_region(std::vector<T>& values, fake_array& a, jsize start, jsize length, const T* from) {
   vm->log.push_back("set " + a.name + " " + std::to_string(start) + " " + std::to_string(length));
   if (start < 0 || length < 0 || static_cast<size_t>(start) + length > values.size()) {
     vm->log.push_back("set outside " + a.name);
@@ -63,8 +62,7 @@ fake_vm::fake_vm() {
     vm->log.push_back("length " + f.name);
     return static_cast<jsize>(f.ints.size() + f.reals.size());
   };
-  table.SetIntArrayRegion = [](JNIEnv*, jintArray a, jsize start, jsize length,
-                               const jint* from) {
+  table.SetIntArrayRegion = [](JNIEnv*, jintArray a, jsize start, jsize length, const jint* from) {
     set_region(array_of(a).ints, array_of(a), start, length, from);
   };
   table.SetDoubleArrayRegion = [](JNIEnv*, jdoubleArray a, jsize start, jsize length,
@@ -93,13 +91,17 @@ struct arrays7 {
     for (int k = 0; k < 7; ++k) {
       a[k].name = names[k];
       const size_t length = k == 0 ? 1 : static_cast<size_t>(per_entry[k] * entries);
-      if (k < 5) a[k].ints.assign(length, int_fill);
-      else a[k].reals.assign(length, real_fill);
+      if (k < 5)
+        a[k].ints.assign(length, int_fill);
+      else
+        a[k].reals.assign(length, real_fill);
     }
   }
   void resize(int k, size_t length) {
-    if (k < 5) a[k].ints.resize(length, int_fill);
-    else a[k].reals.resize(length, real_fill);
+    if (k < 5)
+      a[k].ints.resize(length, int_fill);
+    else
+      a[k].reals.resize(length, real_fill);
   }
   jarray ref(int k) { return null[k] ? nullptr : reinterpret_cast<jarray>(&a[k]); }
 
@@ -112,8 +114,10 @@ struct arrays7 {
     vm = nullptr;
   }
   bool all_fill(int k) const {
-    for (jint v : a[k].ints) if (v != int_fill) return false;
-    for (jdouble v : a[k].reals) if (v != real_fill) return false;
+    for (jint v : a[k].ints)
+      if (v != int_fill) return false;
+    for (jdouble v : a[k].reals)
+      if (v != real_fill) return false;
     return true;
   }
 };
@@ -203,7 +207,8 @@ TEST(NextEvent, RefusesAnArrayShorterThanTheEventAndWritesNothing) {
       EXPECT_EQ(machine.thrown, "java/lang/IllegalArgumentException: nextEvent: array " +
                                     std::string(names[k]) + " has " + std::to_string(needed - 1) +
                                     " elements, the event needs " + std::to_string(needed));
-      for (const std::string& entry : machine.log) EXPECT_EQ(entry.rfind("set", 0), std::string::npos);
+      for (const std::string& entry : machine.log)
+        EXPECT_EQ(entry.rfind("set", 0), std::string::npos);
       for (int j = 0; j < 7; ++j) EXPECT_TRUE(arrays.all_fill(j)) << names[j];
     }
   }
@@ -217,8 +222,8 @@ TEST(NextEvent, RefusesANullArrayAndWritesNothing) {
     arrays.null[k] = true;
     fake_vm machine;
     arrays.next_event(machine);
-    EXPECT_EQ(machine.thrown,
-              "java/lang/NullPointerException: nextEvent: array " + std::string(names[k]) + " is null");
+    EXPECT_EQ(machine.thrown, "java/lang/NullPointerException: nextEvent: array " +
+                                  std::string(names[k]) + " is null");
     for (int j = 0; j < 7; ++j) EXPECT_TRUE(arrays.all_fill(j)) << names[j];
   }
 }

@@ -26,14 +26,14 @@ std::string expected_table(char c) {
   const std::string rule = " " + std::string(75, c) + "\n";
   const std::string names = right(" Xsec M.C. [nb]    ", 20) + right("XSECMC", 12);
   std::string t = "\n\n" + rule;
-  t += std::string(" ") + c + right("  QUORX4: INPUT PARAMETRES       ", 48) + std::string(25, ' ') +
-       c + "\n";
+  t += std::string(" ") + c + right("  QUORX4: INPUT PARAMETRES       ", 48) +
+       std::string(25, ' ') + c + "\n";
   t += row(c, right("3001", 17) + std::string(16, ' ') + names + right("  ", 7));
   t += row(c, right(".25000000", 17) + std::string(16, ' ') + names + right("A4", 7));
   // G17.8 of 12345.678: F13.3 and four blanks.
   t += row(c, right("12345.678", 13) + "    " + std::string(16, ' ') + names + right("  ", 7));
-  t += row(c, right("2.50000000", 17) + "  +-" + right(".12500000", 11) + " " + names +
-                  right("A5", 7));
+  t += row(
+      c, right("2.50000000", 17) + "  +-" + right(".12500000", 11) + " " + names + right("A5", 7));
   t += row(c, right("12345.678", 13) + "    " + "  +-" + right("1.00000000", 11) + " " + names +
                   right("A3", 7));
   t += rule + "\n";

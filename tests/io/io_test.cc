@@ -16,8 +16,8 @@ using quorix::testing::run_in_child;
 TEST(FormattedWrite, LayoutsAsTheRunTimeEditsThem) {
   std::string out = capture_stdout([] {
     io::write(6, "(1X,A3,1X,5F18.13)", "ABCD", std::array{0.1, -0.5, 1.0, 0.0, 2.25});
-    io::write(6, "(A,5I10)", "MARran INITIALIZED: IJ,KL,IJKL,NTOT,NTOT2=", 1802, 9373,
-              54217137, 0, 0);
+    io::write(6, "(A,5I10)", "MARran INITIALIZED: IJ,KL,IJKL,NTOT,NTOT2=", 1802, 9373, 54217137, 0,
+              0);
     io::write(6, "(3H0S=,F6.3,7H GEV**2)", 50.0);
     io::write(6, "(1X,E12.4,1X,F10.8)", 12345.678, -0.25f);
   });
@@ -31,9 +31,7 @@ TEST(FormattedWrite, LayoutsAsTheRunTimeEditsThem) {
 }
 
 TEST(ListWrite, OneLeadingBlankThenItems) {
-  std::string out = capture_stdout([] {
-    io::write_list(6, " +++++ STOP IN VARRAN: LEN=", 1001);
-  });
+  std::string out = capture_stdout([] { io::write_list(6, " +++++ STOP IN VARRAN: LEN=", 1001); });
   EXPECT_EQ(out, "  +++++ STOP IN VARRAN: LEN= 1001\n");
 }
 

@@ -235,8 +235,7 @@ inline bool build_event(const event_setup& setup) {
     up_cm[c] = 2.0 * beam2[c] - minus_x[c];
   }
   store_line(e, setup.electron, make_transformation(ue, xe, ue_cm, x), beam1, MOMS1, MOMZ1);
-  store_line(p, setup.positron, make_transformation(up, xp, up_cm, minus_x), beam2, MOMS2,
-             MOMZ2);
+  store_line(p, setup.positron, make_transformation(up, xp, up_cm, minus_x), beam2, MOMS2, MOMZ2);
   return true;
 }
 
@@ -285,7 +284,8 @@ inline event_setup typical_event(int n_photons) {
   setup.cmsene = 92.3;
   setup.tran = 3.7;
   const photon_setup pool[3] = {{0.021, 0.0004, 0.7}, {0.00003, 0.0082, 2.9}, {0.11, 0.013, 4.4}};
-  for (int i = 0; i < n_photons; ++i) (i % 2 == 0 ? setup.electron : setup.positron).push_back(pool[i]);
+  for (int i = 0; i < n_photons; ++i)
+    (i % 2 == 0 ? setup.electron : setup.positron).push_back(pool[i]);
   return setup;
 }
 

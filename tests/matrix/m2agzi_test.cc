@@ -110,7 +110,8 @@ TEST(M2agzi, VacuumPolarizationOfSlot12AgainstSlot11) {
     const double mz2 = amaz * amaz, gams = 2.49 * s / mz2;
     const double ds = (s - mz2) * (s - mz2) + mz2 * gams * gams;
     const double t1 = MOMS1.TRANP, t2 = MOMS2.TRANP;
-    const double z = g2 * g2 * (u * u + up * up + t1 * t1 + t2 * t2) / 4.0 / ds / (s * s / (tr * tr));
+    const double z =
+        g2 * g2 * (u * u + up * up + t1 * t1 + t2 * t2) / 4.0 / ds / (s * s / (tr * tr));
     const double vt = 1.0 / (1.0 + quorix::repi(-tr));
     const double vs = vt / (1.0 + quorix::repi(s));
     EXPECT_NEAR(minkowski(q12, q12) / s, 1.0, 1e-12);

@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -111,8 +111,8 @@ TEST(Model, WrongKeyZetStops) {
       // The units may be closed by now: after the buffered message, straight
       // to the descriptor.
       std::fflush(stdout);
-      const char* verdict = matrix_elements_done && assembly_untouched ? "order kept\n"
-                                                                       : "order broken\n";
+      const char* verdict =
+          matrix_elements_done && assembly_untouched ? "order kept\n" : "order broken\n";
       if (::write(STDOUT_FILENO, verdict, std::strlen(verdict)) < 0) std::_Exit(3);
     });
     double wt = 0;

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "io/io.h"
 #include "matrix/matrix.h"
 #include "tests/matrix/events.h"
-#include "io/io.h"
 #include "tests/support/child.h"
 
 namespace {
@@ -35,7 +35,8 @@ std::set<int> join(std::initializer_list<std::set<int>> parts) {
 const std::set<int> first_order_slots =
     join({{1, 2, 3, 11, 12, 13}, range(20, 27), {30, 31, 51, 52, 53, 61, 62, 63}});
 const std::set<int> z_exchange_slots = {10, 11, 12, 20, 21, 22, 80, 81, 82, 90, 91, 92, 97, 98};
-const std::set<int> variant_a_slots = join({range(30, 32), range(34, 54), range(56, 64), range(70, 72)});
+const std::set<int> variant_a_slots =
+    join({range(30, 32), range(34, 54), range(56, 64), range(70, 72)});
 // clang-format off
 const std::set<int> variant_b_slots =
     join({range(130, 132), range(134, 154), {156, 157}, range(160, 162), range(164, 187),

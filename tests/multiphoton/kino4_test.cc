@@ -59,7 +59,9 @@ bool generate(const host_run& run, event& e) {
   return true;
 }
 
-double norm(const vec& a) { return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2] + a[3] * a[3]); }
+double norm(const vec& a) {
+  return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2] + a[3] * a[3]);
+}
 
 vec photon(const quorix_moms& line, int i) {
   return {pho(line.PHOT, i, 1), pho(line.PHOT, i, 2), pho(line.PHOT, i, 3), pho(line.PHOT, i, 4)};
@@ -75,7 +77,8 @@ TEST(Kliper, LineWithoutPhotonsHasUnitParameters) {
   EXPECT_EQ(ext, 1.0);
   EXPECT_EQ(exb, 1.0);
   const double q = std::sqrt(tranp) / 2;
-  EXPECT_EQ((vec{pout[0], pout[1], pout[2], pout[3]}), (vec{0, 0, q, std::sqrt(q * q + amel * amel)}));
+  EXPECT_EQ((vec{pout[0], pout[1], pout[2], pout[3]}),
+            (vec{0, 0, q, std::sqrt(q * q + amel * amel)}));
 }
 
 // TH and EXT bring the momentum X = pout + photons - pin that the other line
@@ -231,8 +234,8 @@ TEST(Kino4, PhotonCountBeyondTableIsLimited) {
   MOMS1.NPHOT = 150;
   const double after_table = MOMS1.PHSUM[0];
   double wt3 = 0;
-  const std::string out = quorix::testing::capture_stdout(
-      [&] { quorix::kino4(run.svar, 3.0, amel, am2, am2, wt3); });
+  const std::string out =
+      quorix::testing::capture_stdout([&] { quorix::kino4(run.svar, 3.0, amel, am2, am2, wt3); });
   EXPECT_NE(out.find(" KINO4: NPHOT beyond the photon table, only 100 transformed: 150\n"),
             std::string::npos)
       << out;
@@ -260,8 +263,7 @@ std::vector<chain> chains_to_test() {
   return chains;
 }
 
-using transform = void (*)(double, double, double, double, double, double, double, double,
-                           double*);
+using transform = void (*)(double, double, double, double, double, double, double, double, double*);
 
 vec apply(transform t, const chain& c, vec v) {
   t(c.th, c.ext, c.exb, c.psi, c.exw, c.exe, c.fif, c.phi, v.data());
@@ -284,8 +286,8 @@ vec undo(bool positron, const chain& c, vec v) {
 }
 
 TEST(BoostChains, KeepMinkowskiProductsAndInvert) {
-  const std::vector<vec> vectors = {{0, 0, 45.59, 45.5935}, {1.3, -0.4, -2.2, 2.6},
-                                    {0.01, 0.02, 0.03, 0.5}, {3, 1, -2, 0.5}};
+  const std::vector<vec> vectors = {
+      {0, 0, 45.59, 45.5935}, {1.3, -0.4, -2.2, 2.6}, {0.01, 0.02, 0.03, 0.5}, {3, 1, -2, 0.5}};
   for (const chain& c : chains_to_test()) {
     for (const bool positron : {false, true}) {
       const transform t = positron ? quorix::qtral : quorix::ptral;
@@ -326,7 +328,8 @@ TEST(Kino4, RerunFromTheSameSeedIsBitIdentical) {
   auto snapshot = [](double wt3) {
     std::vector<unsigned char> bytes(2 * sizeof(quorix_moms) + sizeof(quorix_psiphi) + sizeof wt3);
     unsigned char* at = bytes.data();
-    for (const void* record : {static_cast<const void*>(&MOMS1), static_cast<const void*>(&MOMS2)}) {
+    for (const void* record :
+         {static_cast<const void*>(&MOMS1), static_cast<const void*>(&MOMS2)}) {
       std::memcpy(at, record, sizeof(quorix_moms));
       at += sizeof(quorix_moms);
     }

@@ -41,8 +41,7 @@ TEST(Bcud, RatioOfProducts) {
     EXPECT_EQ(quorix::bcud(p.data(), q.data(), zero.data()), 1.0);
   // mpmath, 50 digits, from the same doubles (scripts/reference/piatek_test.py).
   const vec k = {0.25, 0.1, 2.4, 2.456280237306559};
-  EXPECT_NEAR(quorix::bcud(beam.data(), elastic.data(), k.data()), 1.9877190094109436599,
-              1e-13);
+  EXPECT_NEAR(quorix::bcud(beam.data(), elastic.data(), k.data()), 1.9877190094109436599, 1e-13);
 }
 
 TEST(Wform, AgainstHighPrecisionValues) {

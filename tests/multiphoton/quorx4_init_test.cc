@@ -226,8 +226,8 @@ TEST(Quorx4Init, OptionDigits) {
     for (int r = 1; r <= 9; ++r) {
       std::string value = std::to_string(rows[r - 1].value);
       value.insert(0, 17 - value.size(), ' ');
-      EXPECT_EQ(row(lines, r), " =" + value + std::string(16, ' ') + rows[r - 1].text +
-                                   std::string(8, ' ') + "=");
+      EXPECT_EQ(row(lines, r),
+                " =" + value + std::string(16, ' ') + rows[r - 1].text + std::string(8, ' ') + "=");
     }
     EXPECT_EQ(QXPAR3.KeyOpt, c.key_opt);
     EXPECT_EQ(QXPAR3.KeyRad, c.key_rad);
@@ -373,13 +373,13 @@ TEST(Quorx4Init, UnusableInputsStopWithOneLine) {
   const bad_case cases[] = {
       {91.187, 30.0, 0.5, 0.001, " +++++QUORX4: transfer TRMAX must be above TRMIN, TRMAX=  .5"},
       {91.187, 0.5, 0.5, 0.001, " +++++QUORX4: transfer TRMAX must be above TRMIN, TRMAX=  .5"},
-      {91.187, 0.0, 27.94, 0.001, " +++++QUORX4: transfer TRMIN must be above 0 GeV**2, TRMIN=  0."},
+      {91.187, 0.0, 27.94, 0.001,
+       " +++++QUORX4: transfer TRMIN must be above 0 GeV**2, TRMIN=  0."},
       {0.0, 0.0, 0.0, 0.001, " +++++QUORX4: CMS energy must be above 0 GeV, CMSENE=  0."},
       {-91.187, 0.5, 27.94, 0.001, " +++++QUORX4: CMS energy must be above 0 GeV, CMSENE= -91.187"},
       {91.187, 0.5, 27.94, 0.0, " +++++QUORX4: infrared cut EPSCM must lie in (0, 1), EPSCM=  0."},
       {91.187, 0.5, 27.94, 1.0, " +++++QUORX4: infrared cut EPSCM must lie in (0, 1), EPSCM=  1."},
-      {91.187, 0.5, 27.94, -0.5,
-       " +++++QUORX4: infrared cut EPSCM must lie in (0, 1), EPSCM= -.5"},
+      {91.187, 0.5, 27.94, -0.5, " +++++QUORX4: infrared cut EPSCM must lie in (0, 1), EPSCM= -.5"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -408,8 +408,8 @@ TEST(Quorx4Init, ValidityDomain) {
   };
   const domain_case cases[] = {
       {91.187, 0.5867, 27.94, 0.001, 3001, "", ""},
-      {10, 999 * m2, 0.5, 0.001, 3001,
-       "smallest transfer 999 electron masses squared, below 1000", ""},
+      {10, 999 * m2, 0.5, 0.001, 3001, "smallest transfer 999 electron masses squared, below 1000",
+       ""},
       {10, 1001 * m2, 0.5, 0.001, 3001, "",
        "smallest transfer 1e+03 electron masses squared, below 30000: rare huge weights"},
       {2e6, 1e3, 1e5, 0.001, 3001, "CMS energy 2e+06 GeV, above the 1e+06 GeV checked",

@@ -244,13 +244,11 @@ TEST(Quorx4Loop, SettingsWithoutEventsStopAfterAMillionAttempts) {
   EXPECT_EQ(child.exit_status, 0);
   // The warning of the initialization, the generator's start, the stop.
   const std::string message = " +++++QUORX4: no event accepted in 1000000 attempts, TRMIN=";
-  EXPECT_EQ(child.output.find(" +++++QUORX4: WARNING, results not reliable: smallest transfer"),
-            0u)
+  EXPECT_EQ(child.output.find(" +++++QUORX4: WARNING, results not reliable: smallest transfer"), 0u)
       << child.output;
   EXPECT_EQ(child.output.find(message), child.output.find("\n", child.output.find("MARran")) + 1)
       << child.output;
   EXPECT_EQ(std::count(child.output.begin(), child.output.end(), '\n'), 3) << child.output;
-
 }
 
 TEST(Quorx4Loop, FinalModeOneReturnsTheCrossSectionSilently) {

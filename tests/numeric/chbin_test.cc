@@ -98,8 +98,7 @@ TEST(Chbin3, JacobianAndIntegral) {
 
 TEST(Chbin1, JacobianAndIntegral) {
   for (const mapping_case& c : chbin1_cases) {
-    SCOPED_TRACE(::testing::Message() << "alf " << c.alf << " bet " << c.bet << " xmax "
-                                      << c.xmax);
+    SCOPED_TRACE(::testing::Message() << "alf " << c.alf << " bet " << c.bet << " xmax " << c.xmax);
     check_mapping(c, map1);
   }
 }

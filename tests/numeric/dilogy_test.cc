@@ -49,9 +49,7 @@ TEST(Dilogy, AgreesWithLi2OverTheWholeLine) {
   }
 }
 
-TEST(Dilogy, OneIsExactlyPiSquaredOverSix) {
-  EXPECT_EQ(quorix::dilogy(1.0), 1.644934066848226);
-}
+TEST(Dilogy, OneIsExactlyPiSquaredOverSix) { EXPECT_EQ(quorix::dilogy(1.0), 1.644934066848226); }
 
 // On the two sides of -1 and of 2 the series is evaluated at the same t with
 // opposite signs, so its truncation error of about 1.6e-15 appears twice.

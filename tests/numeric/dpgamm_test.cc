@@ -12,8 +12,7 @@ namespace {
 using quorix::dpgamm;
 using quorix::testing::capture_stdout;
 
-const std::string too_large_message =
-    "\n\n\n\n\n  DPGAMM ..... ARGUMENT TOO LARGE.\n\n\n\n\n\n";
+const std::string too_large_message = "\n\n\n\n\n  DPGAMM ..... ARGUMENT TOO LARGE.\n\n\n\n\n\n";
 const std::string pole_message = "\n\n\n\n\n  DPGAMM ..... ARGUMENT IS A POLE.\n\n\n\n\n\n";
 
 TEST(Dpgamm, IntegersAreExactFactorials) {
@@ -108,8 +107,6 @@ TEST(Dpgamm, JustBelowTheLimitIsSilent) {
   EXPECT_GT(value, 3.5e75);
 }
 
-TEST(Dpgamm, NotANumberComesBack) {
-  EXPECT_TRUE(std::isnan(dpgamm(std::nan(""))));
-}
+TEST(Dpgamm, NotANumberComesBack) { EXPECT_TRUE(std::isnan(dpgamm(std::nan("")))); }
 
 }  // namespace

@@ -214,8 +214,8 @@ TEST(Gausjd, AbsoluteAndRelativeRequestsStopAtTheirOwnIterations) {
     double eeps;
     int evaluations;
   };
-  for (const request& r : {request{1e-6, 196584}, request{-1e-6, 3048}, request{1e-3, 1512},
-                           request{-1e-3, 24}}) {
+  for (const request& r :
+       {request{1e-6, 196584}, request{-1e-6, 3048}, request{1e-3, 1512}, request{-1e-3, 24}}) {
     calls = 0;
     const double result = gausjd(root_times_thousand, 0.0, 1.0, r.eeps);
     EXPECT_EQ(calls, r.evaluations) << "eeps " << r.eeps;

@@ -108,8 +108,10 @@ struct shape {
 };
 
 const shape shapes[] = {
-    {"sqrt(x)", root, root_primitive},          {"x^3", cube, cube_primitive},
-    {"narrow peak", peak, peak_primitive},      {"step from 0 to 1.5", step, step_primitive},
+    {"sqrt(x)", root, root_primitive},
+    {"x^3", cube, cube_primitive},
+    {"narrow peak", peak, peak_primitive},
+    {"step from 0 to 1.5", step, step_primitive},
     {"step from 2 + x to 0.5", hump_step, hump_step_primitive},
 };
 
@@ -233,23 +235,27 @@ const stop_case stop_cases[] = {
      "  **** STOP IN VESK8A, NEGATIVE VALUE OF FUNSKO \n"},
     {"mode 2", [] { sampler(2, flat); }, "  **** STOP IN VESK8A, WRONG MODE \n"},
     {"mode -2", [] { sampler(-2, flat); }, "  **** STOP IN VESK8A, WRONG MODE \n"},
-    {"halving interval 0", [] {
+    {"halving interval 0",
+     [] {
        sampler(-1, flat);
        quorix::desk1w(flat, 0);
      },
      "  **** STOP IN DESK1W, NO INTERVAL J= 0\n"},
-    {"halving past the last interval", [] {
+    {"halving past the last interval",
+     [] {
        sampler(-1, flat);
        quorix::desk1w(flat, 258);
      },
      "  **** STOP IN DESK1W, NO INTERVAL J= 258\n"},
-    {"halving a full table", [] {
+    {"halving a full table",
+     [] {
        sampler(-1, flat);
        while (CESK1W.NINTV < 1024) quorix::desk1w(flat, 1);
        quorix::desk1w(flat, 1);
      },
      "  **** STOP IN DESK1W, NO INTERVAL J= 1\n"},
-    {"damaged interval count", [] {
+    {"damaged interval count",
+     [] {
        sampler(-1, flat);
        CESK1W.NINTV = 5000;
        sampler(0, flat);
@@ -286,8 +292,8 @@ TEST(Desk1w, HalvesInPlaceAndShiftsTheRest) {
     EXPECT_EQ(CESK1W.YGRID[j], x[j] * x[j] * x[j]);
   }
   for (int j = 0; j < 3; ++j)
-    EXPECT_EQ(CESK1W.ZCUM[j], (x[j] * x[j] * x[j] + x[j + 1] * x[j + 1] * x[j + 1]) / 2 *
-                                  (x[j + 1] - x[j]));
+    EXPECT_EQ(CESK1W.ZCUM[j],
+              (x[j] * x[j] * x[j] + x[j + 1] * x[j + 1] * x[j + 1]) / 2 * (x[j + 1] - x[j]));
 }
 
 }  // namespace

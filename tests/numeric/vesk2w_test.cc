@@ -193,7 +193,8 @@ TEST(Vesk2w, PeakIntegralAgreesWithReference) {
   EXPECT_EQ(results.x, VESW2.ZSUM * weight_sum / draws);
   EXPECT_EQ(results.wt, VESW2.ZSUM);
   char expected[80];
-  std::snprintf(expected, sizeof expected, " VESK2W: NEVS,NEVOV,WTMAX,WTMXX=  400000      0  1.000%7.3f\n",
+  std::snprintf(expected, sizeof expected,
+                " VESK2W: NEVS,NEVOV,WTMAX,WTMXX=  400000      0  1.000%7.3f\n",
                 std::max(1.0, largest));
   EXPECT_EQ(line, expected);
 }

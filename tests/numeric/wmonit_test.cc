@@ -110,7 +110,8 @@ TEST(Wmonit, ResultsOfANeverUsedStreamWarn) {
   EXPECT_EQ(r.errela, 0.0);
   EXPECT_EQ(r.wwmx, -1e-20);
   EXPECT_EQ(CMONIT.NEVTOT, -1);
-  EXPECT_EQ(read_file("fort.16"), "  ==== WARNING FROM WMONIT: \n  LACK OF INITIALIZATION, ID= 3\n");
+  EXPECT_EQ(read_file("fort.16"),
+            "  ==== WARNING FROM WMONIT: \n  LACK OF INITIALIZATION, ID= 3\n");
 }
 
 TEST(Wmonit, MonitorsKeepSeparateStatistics) {
@@ -159,8 +160,8 @@ struct stop_case {
 };
 
 const stop_case stop_cases[] = {
-    {0, 0, "WRONG ID 0"},     {1, 101, "WRONG ID 101"}, {-1, -5, "WRONG ID -5"},
-    {3, 1, "WRONG MODE 3"},   {-2, 1, "WRONG MODE -2"},
+    {0, 0, "WRONG ID 0"},   {1, 101, "WRONG ID 101"}, {-1, -5, "WRONG ID -5"},
+    {3, 1, "WRONG MODE 3"}, {-2, 1, "WRONG MODE -2"},
 };
 
 TEST(Wmonit, WrongIdAndModeStop) {

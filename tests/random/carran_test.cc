@@ -146,8 +146,7 @@ TEST(Carres, LagPositionsOutsideTheTableStop) {
     EXPECT_FALSE(result.returned);
     EXPECT_EQ(result.exit_status, 0);
     // The two lines show what was given; the stop message follows them.
-    EXPECT_EQ(result.output, carres_lines(bad) + c.message)
-        << c.packed;
+    EXPECT_EQ(result.output, carres_lines(bad) + c.message) << c.packed;
   }
 }
 

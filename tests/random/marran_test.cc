@@ -224,19 +224,25 @@ void draw(marran_state& s, float* rvec, int32_t len) {
   float ccorr = s.raset1.CCORR;
   for (int32_t n = 0; n < len; ++n) {
     float u = ulag[ilag - 1] - ulag[jlag - 1];
-    if (u < 0.0f) u = u + 1.0f;
-    else u = u + 0.0f;
+    if (u < 0.0f)
+      u = u + 1.0f;
+    else
+      u = u + 0.0f;
     ulag[ilag - 1] = u;
     ilag = ilag - 1;
     if (ilag == 0) ilag = 97;
     jlag = jlag - 1;
     if (jlag == 0) jlag = 97;
     ccorr = ccorr - cd;
-    if (ccorr < 0.0f) ccorr = ccorr + cm;
-    else ccorr = ccorr + 0.0f;
+    if (ccorr < 0.0f)
+      ccorr = ccorr + cm;
+    else
+      ccorr = ccorr + 0.0f;
     u = u - ccorr;
-    if (u < 0.0f) u = u + 1.0f;
-    else u = u + 0.0f;
+    if (u < 0.0f)
+      u = u + 1.0f;
+    else
+      u = u + 0.0f;
     if (u == 0.0f) {
       u = twom24 * ulag[1];
       if (u == 0.0f) u = twom24 * twom24;
@@ -324,8 +330,8 @@ void write_into_raset1(std::mt19937& dice, reference::marran_state& ref) {
       r.CCORR = std::uniform_real_distribution<float>(-0.5f, 1.5f)(dice);
       break;
     case 3:
-      r.CCORR = static_cast<float>(std::uniform_int_distribution<int32_t>(0, 16777212)(dice)) /
-                two_to_24;
+      r.CCORR =
+          static_cast<float>(std::uniform_int_distribution<int32_t>(0, 16777212)(dice)) / two_to_24;
       break;
     case 4:
       r.ILAG = std::uniform_int_distribution<int32_t>(1, 97)(dice);
@@ -448,9 +454,8 @@ TEST(Marran, OutputOverTheLagTableAsTheStraightLoop) {
   reference::draw(ref, ref.raset1.ULAG + 60, 30);
   EXPECT_EQ(std::memcmp(&RASET1, &ref.raset1, sizeof(quorix_raset1)), 0);
   RANPAR.KeyRnd = 1;
-  std::string out = capture_stdout([&] {
-    quorix::varran(reinterpret_cast<double*>(RASET1.ULAG + 10), 20);
-  });
+  std::string out =
+      capture_stdout([&] { quorix::varran(reinterpret_cast<double*>(RASET1.ULAG + 10), 20); });
   reference::widened(ref, reinterpret_cast<double*>(ref.raset1.ULAG + 10), 20);
   EXPECT_EQ(std::memcmp(&RASET1, &ref.raset1, sizeof(quorix_raset1)), 0);
 }

@@ -44,8 +44,8 @@ TEST(Varran, DrawsFromTheGeneratorChosenByKeyRnd) {
   RANPAR.KeyRnd = 2;
   out = capture_stdout([&] { quorix::varran(numbers.data(), 4); });
   EXPECT_EQ(out, "");
-  EXPECT_EQ(numbers, (std::array<double, 4>{0x1.e31f32p-1, 0x1.d10f2ap-1, 0x1.2c6aaap-3,
-                                            0x1.078702p-1}));
+  EXPECT_EQ(numbers,
+            (std::array<double, 4>{0x1.e31f32p-1, 0x1.d10f2ap-1, 0x1.2c6aaap-3, 0x1.078702p-1}));
   EXPECT_EQ(RANPAR.KeyRnd, 2);
 
   // Back to marran: it goes on where it stopped.
@@ -112,7 +112,8 @@ TEST(Varran, BatchWithAZeroIsDrawnAgain) {
   capture_stdout([&] { quorix::carres(zero_third); });
   std::string out = capture_stdout([&] { quorix::varran(numbers.data(), 5); });
   EXPECT_EQ(out, "  +++++ VARRAN: RVEC=  0.\n");
-  EXPECT_EQ(scaled(numbers), (std::array<int32_t, 5>{15388464, 5613313, 9047088, 1245860, 6389521}));
+  EXPECT_EQ(scaled(numbers),
+            (std::array<int32_t, 5>{15388464, 5613313, 9047088, 1245860, 6389521}));
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ constexpr double real_sentinel = 7.5;
 constexpr int32_t integer_sentinel = 77;
 
 void fill_sentinels() {
-  EVENTCONTROL = {real_sentinel, real_sentinel, real_sentinel, real_sentinel,
+  EVENTCONTROL = {real_sentinel,    real_sentinel,    real_sentinel,   real_sentinel,
                   integer_sentinel, integer_sentinel, integer_sentinel};
 }
 
@@ -42,14 +42,22 @@ enum class field { none, runnumber, events, eventstoprint, energy, thetamin, the
 
 double field_value(field f) {
   switch (f) {
-    case field::runnumber: return EVENTCONTROL.RUNNUMBER;
-    case field::events: return EVENTCONTROL.EVENTS;
-    case field::eventstoprint: return EVENTCONTROL.EVENTSTOPRINT;
-    case field::energy: return EVENTCONTROL.ENERGY;
-    case field::thetamin: return EVENTCONTROL.THETAMIN;
-    case field::thetamax: return EVENTCONTROL.THETAMAX;
-    case field::ircut: return EVENTCONTROL.IRCUT;
-    case field::none: break;
+    case field::runnumber:
+      return EVENTCONTROL.RUNNUMBER;
+    case field::events:
+      return EVENTCONTROL.EVENTS;
+    case field::eventstoprint:
+      return EVENTCONTROL.EVENTSTOPRINT;
+    case field::energy:
+      return EVENTCONTROL.ENERGY;
+    case field::thetamin:
+      return EVENTCONTROL.THETAMIN;
+    case field::thetamax:
+      return EVENTCONTROL.THETAMAX;
+    case field::ircut:
+      return EVENTCONTROL.IRCUT;
+    case field::none:
+      break;
   }
   return 0;
 }
@@ -207,8 +215,7 @@ TEST(QuorixCommands, TextHelpersAndTheirCSymbols) {
 
 TEST(QuorixCommands, CSymbolStopsAtNulFortranNameAtItsLength) {
   const std::string c_line = "EVENTS=4;" + std::string(300, 'x');
-  EXPECT_EQ(capture_stdout([&] { quorixcommands(c_line.c_str()); }),
-            " Set EVENTS        to  4\n");
+  EXPECT_EQ(capture_stdout([&] { quorixcommands(c_line.c_str()); }), " Set EVENTS        to  4\n");
   // clang-format off
   EXPECT_EQ(capture_stdout([] { quorixcommands("EVENTS=5\0" "1"); }),
             " Set EVENTS        to  5\n");
@@ -299,11 +306,11 @@ void expect_valid_step(const quorix_eventcontrol& before, const std::string& rec
 // Random records: raw bytes (NUL, non-ASCII, ";", "=", "/"), lengths up to
 // and beyond 128, and keywords with random case, blanks and values.
 std::string random_record(std::mt19937& rng) {
-  static const char* const names[] = {"RUNNUMBER", "EVENTS", "EVENTSTOPRINT", "ENERGY",
-                                      "THETAMIN",  "THETAMAX", "IRCUT", "FOO"};
-  static const char* const values[] = {"1",     "-3.7",      "91.187", "1e39",  "1e-50",
-                                       "",      "abc",       "12345678901", "+", ".",
-                                       "3e9",   "-2147483648", "1.2.3", "\x80\xff", "1;2"};
+  static const char* const names[] = {"RUNNUMBER", "EVENTS",   "EVENTSTOPRINT", "ENERGY",
+                                      "THETAMIN",  "THETAMAX", "IRCUT",         "FOO"};
+  static const char* const values[] = {"1",   "-3.7",        "91.187",      "1e39",     "1e-50",
+                                       "",    "abc",         "12345678901", "+",        ".",
+                                       "3e9", "-2147483648", "1.2.3",       "\x80\xff", "1;2"};
   std::uniform_int_distribution<int> choice(0, 3);
   std::uniform_int_distribution<int> byte(0, 255);
   std::uniform_int_distribution<int> length(0, 200);

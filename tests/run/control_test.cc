@@ -74,8 +74,7 @@ void expect_hepevt_from_momset() {
       EXPECT_EQ(HEPEVT.VHEP[e][k], 0.0);
     }
     EXPECT_EQ(HEPEVT.PHEP[e][4], 0.0);
-    EXPECT_EQ(HEPEVT.JMOHEP[e][0] | HEPEVT.JMOHEP[e][1] | HEPEVT.JDAHEP[e][0] |
-                  HEPEVT.JDAHEP[e][1],
+    EXPECT_EQ(HEPEVT.JMOHEP[e][0] | HEPEVT.JMOHEP[e][1] | HEPEVT.JDAHEP[e][0] | HEPEVT.JDAHEP[e][1],
               0);
   }
 }
@@ -194,7 +193,9 @@ TEST(RunControl, DumpsCountFromLoadNotFromInitialization) {
              "ENERGY=91.187;\nTHETAMIN=0.024\nTHETAMAX=0.058\nIRCUT=0.001\nEVENTSTOPRINT=2\n");
   capture_stdout([] { initialize(); });
   const std::string title = " =====================DUMPS====================\n";
-  auto dumped = [&] { return capture_stdout([] { nextevent(); }).find(title) != std::string::npos; };
+  auto dumped = [&] {
+    return capture_stdout([] { nextevent(); }).find(title) != std::string::npos;
+  };
   EXPECT_TRUE(dumped());
   capture_stdout([] { initialize(); });
   EXPECT_TRUE(dumped());

@@ -24,7 +24,7 @@ constexpr double tran = 2.0;
 constexpr double amel = 0.0005111;
 constexpr int calls = 1000000;
 
-constexpr double exp_c1 = 1.0123413754856021;  // W4 without photons
+constexpr double exp_c1 = 1.0123413754856021;   // W4 without photons
 constexpr double exp_c2 = 0.99618640655861476;  // W1, and W2 = W3 without photons
 
 // Per cut: the Poisson mean per beam, the chance of no photon on a beam and
@@ -33,10 +33,9 @@ struct cut_case {
   double del, aver, no_photon, w2, w3, w4;
 };
 constexpr cut_case cuts[] = {
-    {0.001, 0.23829178641386562, 0.78797273780739084, 0.99999767660296393,
-     0.99999403590066513, 0},
-    {0.1, 0.079430595471288541, 0.92364212269029444, 0.99976166587456095,
-     0.99975846185547479, 1.0156115844718436},
+    {0.001, 0.23829178641386562, 0.78797273780739084, 0.99999767660296393, 0.99999403590066513, 0},
+    {0.1, 0.079430595471288541, 0.92364212269029444, 0.99976166587456095, 0.99975846185547479,
+     1.0156115844718436},
 };
 
 // Mean and standard error of a running sum.

@@ -31,14 +31,14 @@ constexpr int events = 1000000;
 constexpr std::array<double, 12> edges = {0,    1e-30, 1e-20, 1e-12, 1e-8, 1e-5,
                                           1e-3, 1e-2,  0.1,   0.3,   0.6,  1};
 constexpr std::array<double, 11> bin_probability = {
-    0.09228092110091698,  0.11192795440519192,  0.18130922041323037, 0.14418174869919941,
+    0.09228092110091698,  0.11192795440519192,  0.18130922041323037,  0.14418174869919941,
     0.14253133699883418,  0.11574155619001798,  0.065142033000442086, 0.070527351882461513,
     0.035675967059206076, 0.023214684002583132, 0.017467226247916353};
 
 // Means of WT0, W15, W12, W13, W14, W16 over the uniform numbers.
-constexpr std::array<double, 6> mean_weight = {
-    0.99807654310801068, 1.0000329029851324,  0.99649003993322241,
-    0.99965130975823762, 0.99651929544381157, 0.00044959651152446262};
+constexpr std::array<double, 6> mean_weight = {0.99807654310801068, 1.0000329029851324,
+                                               0.99649003993322241, 0.99965130975823762,
+                                               0.99651929544381157, 0.00044959651152446262};
 
 std::array<double, 6> weights_of(const geniek_event& e) {
   return {e.wt0, e.w15, e.w12, e.w13, e.w14, e.w16};
@@ -115,8 +115,8 @@ TEST(Geniek, SmallUniformNumbersAreRaised) {
     for (double w : weights_of(raised)) EXPECT_TRUE(std::isfinite(w));
   }
   // Just above the floor the number is used as it is.
-  EXPECT_FALSE(same_bits(geniek_from_uniforms(tran, 2e-10, 0.5),
-                         geniek_from_uniforms(tran, floor, 0.5)));
+  EXPECT_FALSE(
+      same_bits(geniek_from_uniforms(tran, 2e-10, 0.5), geniek_from_uniforms(tran, floor, 0.5)));
 }
 
 // Both fractions so small that their densities overflow in double
@@ -155,12 +155,11 @@ TEST(Geniek, WeightsVanishBeyondTheFractionLimit) {
   struct fractions {
     double x1, x2;
   };
-  const fractions cases[] = {{0.5, 0.5},       {0.6, 0.4},         {0.9, 0.2},
+  const fractions cases[] = {{0.5, 0.5},       {0.6, 0.4},        {0.9, 0.2},
                              {0.5, 0.4999999}, {0.5, 0.49999985}, {0.99999999, 1e-12},
-                             {0.5, 0.4999998}, {0.3, 0.3},         {0.9999, 1e-30}};
+                             {0.5, 0.4999998}, {0.3, 0.3},        {0.9999, 1e-30}};
   for (const fractions& c : cases) {
-    const geniek_event e =
-        geniek_from_uniforms(tran, std::pow(c.x1, gami), std::pow(c.x2, gami));
+    const geniek_event e = geniek_from_uniforms(tran, std::pow(c.x1, gami), std::pow(c.x2, gami));
     SCOPED_TRACE(e.x);
     EXPECT_NEAR(e.wt0, gamfac * gamfac, 1e-13);
     const std::array<double, 6> w = weights_of(e);

@@ -240,9 +240,8 @@ TEST(SimpleLeadingLog, DispatcherSelectors) {
     double wtvec10;
     int slots_last;
   };
-  const selection cases[] = {
-      {4001, 4, "QXLOG4: INPUT PARAMETRES", 0.99807654310801068, 16},
-      {15002, 5, "QXLOG5: INPUT PARAMETRES", 0.99618640655861476, 13}};
+  const selection cases[] = {{4001, 4, "QXLOG4: INPUT PARAMETRES", 0.99807654310801068, 16},
+                             {15002, 5, "QXLOG5: INPUT PARAMETRES", 0.99618640655861476, 13}};
   size_t seen = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key_opt);

@@ -9,10 +9,10 @@
 namespace quorix::testing {
 
 struct child_result {
-  bool exited = false;     // ended through exit() rather than a signal
-  int exit_status = -1;    // status given to exit()
-  bool returned = false;   // the body returned instead of stopping the process
-  std::string output;      // everything written on standard output
+  bool exited = false;    // ended through exit() rather than a signal
+  int exit_status = -1;   // status given to exit()
+  bool returned = false;  // the body returned instead of stopping the process
+  std::string output;     // everything written on standard output
 };
 
 // Runs body in a child; the child's standard output is captured.  If body

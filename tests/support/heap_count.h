@@ -19,8 +19,9 @@ inline void count_allocation() {
 }  // namespace quorix::testing
 
 #if defined(__SANITIZE_ADDRESS__)
-extern "C" int __sanitizer_install_malloc_and_free_hooks(
-    void (*allocation)(const volatile void*, size_t), void (*release)(const volatile void*));
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*allocation)(const volatile void*,
+                                                                            size_t),
+                                                         void (*release)(const volatile void*));
 namespace quorix::testing {
 inline void start_counting_allocations() {
   __sanitizer_install_malloc_and_free_hooks(

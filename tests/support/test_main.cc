@@ -34,8 +34,8 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
   const char* outer = std::getenv(outer_directory_variable);
-  std::string templ = (outer != nullptr && *outer != '\0' ? std::string(outer) : "/tmp") +
-                      "/quorix-test-XXXXXX";
+  std::string templ =
+      (outer != nullptr && *outer != '\0' ? std::string(outer) : "/tmp") + "/quorix-test-XXXXXX";
   const char* dir = ::mkdtemp(templ.data());
   if (dir == nullptr || ::chdir(dir) != 0) {
     std::perror("quorix tests: temporary directory");

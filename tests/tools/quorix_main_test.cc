@@ -226,7 +226,8 @@ TEST(QuorixProgram, UnusableSettingsAndCollidingOutputsAreRefused) {
   const std::string needed = "; needed: ENERGY > 0, 0 < THETAMIN < THETAMAX, 0 < IRCUT < 1)";
   const std::vector<settings_case> settings = {
       {"", "ENERGY=0 THETAMIN=0 THETAMAX=0 IRCUT=0"},
-      {"ENERGY=91.187\nTHETAMIN=0.024\nTHETAMAX=0.058\n", "ENERGY=91.187 THETAMIN=0.024 THETAMAX=0.058 IRCUT=0"},
+      {"ENERGY=91.187\nTHETAMIN=0.024\nTHETAMAX=0.058\n",
+       "ENERGY=91.187 THETAMIN=0.024 THETAMAX=0.058 IRCUT=0"},
       {"ENERGY=91.187\nTHETAMIN=0.06\nTHETAMAX=0.058\nIRCUT=0.001\n",
        "ENERGY=91.187 THETAMIN=0.06 THETAMAX=0.058 IRCUT=0.001"},
       // a value the reader refuses stays 0
@@ -369,15 +370,18 @@ TEST(QuorixProgram, BatchLogKeepsEveryLine) {
 // 0.1 % run with a warning; an unweighted run that loses more than 1e-3 of
 // its cross-section above the maximum weight says so.
 TEST(QuorixProgram, ValidityDomainOfTheSettings) {
-  const std::string needed = ", where the results are wrong (needed: ENERGY <= 1e6 GeV and "
-                             "THETAMIN * ENERGY >= 0.046 GeV)";
+  const std::string needed =
+      ", where the results are wrong (needed: ENERGY <= 1e6 GeV and "
+      "THETAMIN * ENERGY >= 0.046 GeV)";
   const error_case refused[] = {
       {{"ENERGY=10\nTHETAMIN=0.001\nTHETAMAX=0.0024\nIRCUT=0.001\n"},
        "quorix: t.cmd: ENERGY=10 THETAMIN=0.001 THETAMAX=0.0024 IRCUT=0.001: smallest transfer "
-       "46.9 electron masses squared, below 1000" + needed},
+       "46.9 electron masses squared, below 1000" +
+           needed},
       {{"ENERGY=2e6\nTHETAMIN=0.024\nTHETAMAX=0.058\nIRCUT=0.001\n"},
        "quorix: t.cmd: ENERGY=2e+06 THETAMIN=0.024 THETAMAX=0.058 IRCUT=0.001: CMS energy 2e+06 "
-       "GeV, above the 1e+06 GeV checked" + needed},
+       "GeV, above the 1e+06 GeV checked" +
+           needed},
       {{"ENERGY=10\nTHETAMIN=1\nTHETAMAX=1.6\nIRCUT=0.001\n"},
        "quorix: t.cmd: ENERGY=10 THETAMIN=1 THETAMAX=1.6 IRCUT=0.001: 2 THETAMAX reaches pi, the "
        "generated range would wrap past it"},
@@ -405,9 +409,10 @@ TEST(QuorixProgram, ValidityDomainOfTheSettings) {
   write_text("t.cmd", "ENERGY=91.187\nTHETAMIN=0.2\nTHETAMAX=0.48\nIRCUT=0.001\n");
   r = run_program({"--cmd", "t.cmd", "--events", "20000", "--seed", "1"});
   EXPECT_EQ(r.status, 0);
-  const std::string warning = "quorix: warning: 0.00242 of the cross-section lies above the "
-                              "maximum weight, which unweighted events lose; use --weighted for "
-                              "these settings\n";
+  const std::string warning =
+      "quorix: warning: 0.00242 of the cross-section lies above the "
+      "maximum weight, which unweighted events lose; use --weighted for "
+      "these settings\n";
   ASSERT_GE(r.err.size(), warning.size());
   EXPECT_EQ(r.err.substr(r.err.size() - warning.size()), warning);
   EXPECT_NE(r.out.find("\n   above max weight  0.00242 of the cross-section\n"), std::string::npos);

@@ -59,10 +59,8 @@ TEST(Repi, Repi95BoundOfTheZRegionIsTheExactSquareOfFloat91_2) {
   EXPECT_NEAR(repi95(&at), region5, 1e-15);
 }
 
-const std::string upper_case =
-    "0S=50.000 GEV**2\n VACUUM POLARIZATION MAY BE BADLY APPROXIMATED\n";
-const std::string lower_case =
-    "0S=50.000 GeV**2\n vacuum polarization may be badly approximated\n";
+const std::string upper_case = "0S=50.000 GEV**2\n VACUUM POLARIZATION MAY BE BADLY APPROXIMATED\n";
+const std::string lower_case = "0S=50.000 GeV**2\n vacuum polarization may be badly approximated\n";
 
 TEST(Repi, FirstCallWarnsOnlyForSBetween0And100) {
   struct routine {
