@@ -46,20 +46,6 @@ struct peltra_state {
 };
 peltra_state state{};
 
-void book_monitor(int32_t id, double upper) {
-  double lower = 0, bins = 1;
-  gmonit(-1, id, lower, upper, bins);
-}
-void fill_monitor(int32_t id, double wt, double wtmax, double rn) { gmonit(0, id, wt, wtmax, rn); }
-struct monitor_result {
-  double average, error;
-};
-monitor_result query_monitor(int32_t id) {
-  double average, error, largest;
-  gmonit(1, id, average, error, largest);
-  return {average, error};
-}
-
 // A stop at initialization, on NOUT and unit 6, for an input with which the
 // cross sections would come out NaN.
 [[noreturn]] void stop_on_input(const char* name, double value, const char* reason) {

@@ -114,6 +114,25 @@ void gprint(int32_t id);
 void gistdo();
 void gmonit(int32_t mode, int32_t id, double& wt, double& wtmax, double& rn);
 
+// The generators' use of the monitors: a monitor of one bin on [0, maximum],
+// one weight with its maximum and acceptance number, and the average with
+// its relative error (CMONIT holds the counts after the query).
+inline void book_monitor(int32_t id, double maximum) {
+  double lower = 0, bins = 1;
+  gmonit(-1, id, lower, maximum, bins);
+}
+inline void fill_monitor(int32_t id, double wt, double wtmax, double rn) {
+  gmonit(0, id, wt, wtmax, rn);
+}
+struct monitor_result {
+  double average, error;
+};
+inline monitor_result query_monitor(int32_t id) {
+  double average, error, largest;
+  gmonit(1, id, average, error, largest);
+  return {average, error};
+}
+
 // ---- enquiry, bulk access and display limits
 // title receives 80 characters.
 void ginbo1(int32_t id, char* title, int32_t& nchx, double& xl, double& xu);

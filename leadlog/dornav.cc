@@ -46,15 +46,6 @@ double zcrud = 0;  // crude integral of the sampler's grid
 
 double density(const double* x, const double* y) { return funski(*x, *y); }
 
-void book_monitor(int32_t id, double maximum) {
-  double lower = 0, bins = 1;
-  gmonit(-1, id, lower, maximum, bins);
-}
-
-void fill_monitor(int32_t id, double weight, double maximum, double acceptance) {
-  gmonit(0, id, weight, maximum, acceptance);
-}
-
 void print_banner(const io::boxed_table& table) {
   table.open();
   table.text(stars);
@@ -314,15 +305,6 @@ void generate_event() {
 
   WGTALL.WTMAIN = wtcrud * w[3];
   if (state.keytes == 1) WGTALL.WTMAIN = wtcrud;
-}
-
-struct monitor_result {
-  double average, error;
-};
-monitor_result query_monitor(int32_t id) {
-  double average, error, largest;
-  gmonit(1, id, average, error, largest);
-  return {average, error};
 }
 
 void final_report(int32_t mode, double* xpar, int32_t* npar) {

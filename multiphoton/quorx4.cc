@@ -73,12 +73,6 @@ constexpr double removal_shift_per_cut = 0.145;           // relative shift of t
 
 quorx4_quantities state{};
 
-void initialize_monitor(int32_t id, double maximum) {
-  double lower = 0.0;
-  double bins = 1.0;
-  gmonit(-1, id, lower, maximum, bins);
-}
-
 }  // namespace
 
 const quorx4_quantities& quorx4_state() { return state; }
@@ -272,23 +266,19 @@ void initialize_generator(double* xpar, int32_t* npar) {
     state.sig0 = fourpi_alpha2 * (1.0 / trmin - 1.0 / trmax);
   state.sig0nb = state.sig0 * gev2_to_nb;
   state.wtmax = maximum_weight;
-  initialize_monitor(state.idgen, state.sig0nb * state.wtmax);
+  book_monitor(state.idgen, state.sig0nb * state.wtmax);
 
   state.trmx2 = trmax;
   if (state.trmx2 > state.svar) state.trmx2 = state.svar;
   state.emin = QXPAR2.CMSENE / 2.0 * QXPAR1.EPSCM;
 
-  for (int32_t k : {1, 2, 3, 4, 18, 19, 20}) initialize_monitor(state.ida + k, 1.0);
-  for (int32_t k = 1; k <= 6; ++k) initialize_monitor(state.idc + k, 1.0);
+  for (int32_t k : {1, 2, 3, 4, 18, 19, 20}) book_monitor(state.ida + k, 1.0);
+  for (int32_t k = 1; k <= 6; ++k) book_monitor(state.idc + k, 1.0);
   gbook1(weight_histogram, " quorx4, weight distribution $", weight_histogram_bins,
          weight_histogram_low, weight_histogram_high);
 
   state.ievent = 0;
   state.nevgen = 0;
-}
-
-void fill_monitor(int32_t id, double value, double maximum, double acceptance) {
-  gmonit(0, id, value, maximum, acceptance);
 }
 
 // A line that does not radiate: no photons, the event's transfer, the
@@ -491,16 +481,6 @@ void generate_event() {
     if (accept_event(w, wt, r[1])) break;
   }
   mergik();
-}
-
-// Average and relative error of monitor id (CMONIT holds its counts after).
-struct monitor_result {
-  double average, error;
-};
-monitor_result query_monitor(int32_t id) {
-  double average, error, largest;
-  gmonit(1, id, average, error, largest);
-  return {average, error};
 }
 
 void final_report(int32_t mode, double* xpar, int32_t* npar) {
