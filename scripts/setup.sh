@@ -6,13 +6,14 @@
 # runs the scripts behind the tests' reference values; TeX Live, latex2html
 # (html.sty) and poppler-utils compile and render the LaTeX writer's output;
 # pkg-config serves the test that builds the examples against the installed
-# package.
+# package; slurm-wlm and munge give the batch test its one-machine cluster.
 set -eu
 
 packages="g++ gcc gfortran make cmake libf2c2-dev googletest libgtest-dev libbenchmark-dev libhepmc3-dev binutils
 openjdk-17-jdk-headless g++-multilib openjdk-17-jre-headless:i386 libf2c2-dev:i386
 python3 python3-mpmath pkg-config
-texlive-latex-base texlive-pictures latex2html poppler-utils"
+texlive-latex-base texlive-pictures latex2html poppler-utils
+slurm-wlm munge"
 
 missing=""
 for package in $packages; do
