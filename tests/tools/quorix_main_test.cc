@@ -395,8 +395,13 @@ TEST(QuorixProgram, ValidityDomainOfTheSettings) {
     EXPECT_EQ(r.out.find("QUORIX result"), std::string::npos);
   }
 
+  // A large infrared cut matters only where photons are removed.
   write_text("t.cmd", "ENERGY=91.187\nTHETAMIN=0.024\nTHETAMAX=0.058\nIRCUT=0.01\n");
   program_result r = run_program({"--cmd", "t.cmd", "--events", "1000", "--weighted"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(read_file("fort.16").find("WARNING, results not reliable"), std::string::npos);
+  r = run_program({"--cmd", "t.cmd", "--events", "1000", "--weighted", "--remove-soft"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err,
             "quorix: warning: t.cmd: results may be off by more than 0.1 %: infrared cut 0.01 with "
@@ -405,23 +410,25 @@ TEST(QuorixProgram, ValidityDomainOfTheSettings) {
             std::string::npos);
 
   // Near the Z with angles up to 0.96 rad a few weights pass the maximum:
-  // about 2.3e-3 of the cross-section.
+  // about 2.3e-3 of the cross-section (3e-3 in these 20000 events with every
+  // photon kept).
   write_text("t.cmd", "ENERGY=91.187\nTHETAMIN=0.2\nTHETAMAX=0.48\nIRCUT=0.001\n");
   r = run_program({"--cmd", "t.cmd", "--events", "20000", "--seed", "1"});
   EXPECT_EQ(r.status, 0);
   const std::string warning =
-      "quorix: warning: 0.00242 of the cross-section lies above the "
+      "quorix: warning: 0.00297 of the cross-section lies above the "
       "maximum weight, which unweighted events lose; use --weighted for "
       "these settings\n";
   ASSERT_GE(r.err.size(), warning.size());
   EXPECT_EQ(r.err.substr(r.err.size() - warning.size()), warning);
-  EXPECT_NE(r.out.find("\n   above max weight  0.00242 of the cross-section\n"), std::string::npos);
+  EXPECT_NE(r.out.find("\n   above max weight  0.00297 of the cross-section\n"), std::string::npos);
 }
 
 TEST(QuorixProgram, HelpPrintsUsage) {
   const program_result r = run_program({"--events", "5", "--help"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out.rfind("usage: quorix [--cmd FILE] [--events N]", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.rfind("usage: quorix [--generator NAME] [--cmd FILE] [--events N]", 0), 0u)
+      << r.out;
   EXPECT_NE(r.out.find("--hepmc FILE"), std::string::npos);
   EXPECT_EQ(r.err, "");
   EXPECT_FALSE(exists("fort.16"));
@@ -434,7 +441,9 @@ TEST(QuorixProgram, HelpPrintsUsage) {
 // holds them to the last bit, with the running cross-section.
 TEST(QuorixProgram, EventFileHoldsTheHostPathEvents) {
   constexpr int events = 1000;
-  const program_result r = run_program({"--events", "1000", "--hepmc", "events.hepmc"});
+  // The host path removes the photons below the cut (KeyRem 0).
+  const program_result r =
+      run_program({"--events", "1000", "--remove-soft", "--hepmc", "events.hepmc"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");  // no progress line when standard error is a file
   EXPECT_NE(r.out.find(" quorix: no quorix.cmd here, using the built-in settings:\n"
@@ -506,10 +515,12 @@ TEST(QuorixProgram, EventFileHoldsTheHostPathEvents) {
 // seed other events, and the events are those of marini(N, 0, 0) before the
 // host path.
 TEST(QuorixProgram, SeedSelectsTheStream) {
-  ASSERT_EQ(run_program({"--events", "20", "--seed", "12345", "--hepmc", "a.hepmc"}).status, 0);
-  ASSERT_EQ(run_program({"--events", "20", "--seed", "12345", "--hepmc", "b.hepmc"}).status, 0);
-  const program_result other =
-      run_program({"--events", "20", "--seed", "12346", "--hepmc", "c.hepmc"});
+  const auto run = [](const char* seed, const char* file) {
+    return run_program({"--events", "20", "--remove-soft", "--seed", seed, "--hepmc", file});
+  };
+  ASSERT_EQ(run("12345", "a.hepmc").status, 0);
+  ASSERT_EQ(run("12345", "b.hepmc").status, 0);
+  const program_result other = run("12346", "c.hepmc");
   ASSERT_EQ(other.status, 0);
   EXPECT_NE(other.out.find("   seed              12346 (--seed)\n"), std::string::npos);
 
@@ -541,7 +552,8 @@ TEST(QuorixProgram, SeedSelectsTheStream) {
 
 // Weighted events carry WTMAIN; attempts whose final state the dispatcher
 // cleared keep only their beams.  Compared with a direct caller of the
-// dispatcher using the same settings.
+// dispatcher using the same settings and the program's default of keeping
+// every photon (KeyRem 1).
 TEST(QuorixProgram, WeightedEventsCarryTheirWeights) {
   constexpr int events = 400;
   const program_result r =
@@ -552,7 +564,7 @@ TEST(QuorixProgram, WeightedEventsCarryTheirWeights) {
   std::shared_ptr<HepMC3::GenRunInfo> run;
   const auto read = read_events("w.hepmc", &run);
   ASSERT_EQ(read.size(), size_t{events});
-  EXPECT_EQ(run_attribute(run, "KeyOpt"), "3011");
+  EXPECT_EQ(run_attribute(run, "KeyOpt"), "3111");
 
   std::vector<event_copy> made;
   capture_stdout([&] {
@@ -563,7 +575,7 @@ TEST(QuorixProgram, WeightedEventsCarryTheirWeights) {
     double xpar[100] = {e, (1.0 - std::cos(0.7 * EVENTCONTROL.THETAMIN)) * (e * e) / 2.0,
                         (1.0 - std::cos(2.0 * EVENTCONTROL.THETAMAX)) * (e * e) / 2.0,
                         EVENTCONTROL.IRCUT};
-    int32_t npar[100] = {3011, 1022};
+    int32_t npar[100] = {3111, 1022};
     quorix::quorix(-1, xpar, npar);
     for (int n = 1; n <= events; ++n) {
       quorix::quorix(0, xpar, npar);
@@ -618,3 +630,219 @@ TEST(QuorixProgram, CommandFileSetsTheRun) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------- generators
+
+// A wrong generator, a digit the chosen generator does not accept, or an
+// option that does not fit it is one line and status 2 before anything runs
+// or is written.
+TEST(QuorixProgram, GeneratorAndOptionWordsAreCheckedFirst) {
+  const std::vector<error_case> cases = {
+      {{"--generator", "nosuch"},
+       "quorix: unknown generator nosuch (QUORX4, PELTRA, DORNAV, QXLOG4 or QXLOG5)"},
+      {{"--generator", "qxlog4", "--hepmc", "e.hepmc"},
+       "quorix: QXLOG4 makes no four-momenta: it cannot write --hepmc events"},
+      {{"--generator=QXLOG5", "--hepmc=e.hepmc"},
+       "quorix: QXLOG5 makes no four-momenta: it cannot write --hepmc events"},
+      {{"--keyopt", "3201"},
+       "quorix: KeyOpt 3201: KeyRem (hundreds digit) is 2, QUORX4 accepts 0 or 1"},
+      {{"--keyopt", "3031"},
+       "quorix: KeyOpt 3031: KeyWgt (tens digit) is 3, QUORX4 accepts 0, 1 or 2"},
+      {{"--keyopt", "3004"},
+       "quorix: KeyOpt 3004: KeyRnd (units digit) is 4, QUORX4 accepts 1, 2 or 3"},
+      {{"--keyopt", "2011"},
+       "quorix: KeyOpt 2011: the thousands digit selects the generator, QUORX4 is 3"},
+      {{"--keyopt", "13001"}, "quorix: KeyOpt 13001: an option word has four digits (0..9999)"},
+      {{"--keyopt", "-3001"}, "quorix: KeyOpt -3001: an option word has four digits (0..9999)"},
+      {{"--keyopt", "x"}, "quorix: --keyopt: not a whole number: 'x'"},
+      {{"--keyrad", "1024"},
+       "quorix: KeyRad 1024: KeyPia (units digit) is 4, QUORX4 accepts 0, 1, 2 or 3"},
+      {{"--keyrad", "1032"},
+       "quorix: KeyRad 1032: KeyMod (tens digit) is 3, QUORX4 accepts 1 or 2"},
+      {{"--keyrad", "1322"},
+       "quorix: KeyRad 1322: KeyUpd (hundreds digit) is 3, QUORX4 accepts 0, 1 or 2"},
+      {{"--keyrad", "2022"},
+       "quorix: KeyRad 2022: KeyZet (thousands digit) is 2, QUORX4 accepts 0 or 1"},
+      {{"--generator", "peltra", "--keyrad", "4"},
+       "quorix: KeyRad 4: KEYSIN (units digit) is 4, PELTRA accepts 0, 1, 2 or 3"},
+      {{"--generator", "peltra", "--keyopt", "1101"},
+       "quorix: KeyOpt 1101: PELTRA uses no hundreds digit, it must be 0"},
+      {{"--generator", "dornav", "--keyopt", "2001"},
+       "quorix: KeyOpt 2001: KEYWGT (tens digit) is 0, DORNAV accepts 1 or 2"},
+      {{"--generator", "dornav", "--keyrad", "203"},
+       "quorix: KeyRad 203: KEYFIN (hundreds digit) is 2, DORNAV accepts 0 or 1"},
+      {{"--generator", "dornav", "--keyrad", "105"},
+       "quorix: KeyRad 105: KEYBLO (units digit) is 5, DORNAV accepts 3 or 4"},
+      {{"--generator", "qxlog4", "--keyrad", "1"},
+       "quorix: KeyRad 1: QXLOG4 uses no units digit, it must be 0"},
+      {{"--generator", "peltra", "--remove-soft"},
+       "quorix: --remove-soft is an option of QUORX4, not of PELTRA"},
+      {{"--remove-soft", "--keyopt", "3001"},
+       "quorix: --remove-soft and --keyopt both set KeyRem: give one of them"},
+      {{"--keyopt", "3102", "--seed", "5"},
+       "quorix: --seed seeds marran (KeyRnd 1), but KeyOpt 3102 selects KeyRnd 2"},
+      {{"--summary", "s.json", "--hepmc", "s.json"},
+       "quorix: --hepmc and --summary name the same file"},
+  };
+  for (const error_case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const program_result r = run_program(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, c.message + "\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(exists("fort.16"));
+    EXPECT_FALSE(exists("e.hepmc"));
+    EXPECT_FALSE(exists("s.json"));
+  }
+}
+
+// The named generator runs with its inputs built from the settings: its own
+// input report in the reports, its option words in the summary, and for
+// PELTRA the very events of a direct caller of the dispatcher given the
+// angles in degrees of the transfer range QUORX4 generates.  All give the
+// same cross-section to their orders (QED corrections differ by well under
+// 2 %); QXLOG4/5 return the normalized 1.
+TEST(QuorixProgram, EveryGeneratorRunsFromTheCommandLine) {
+  struct generator_case {
+    const char* name;
+    const char* report_line;  // a line of its input report
+    const char* words;        // the summary's option words
+  };
+  const generator_case cases[] = {
+      {"quorx4", "QUORX4", "KeyOpt 3101, KeyRad 1022"},
+      {"Peltra", "PELTRA input", "KeyOpt 1001, KeyRad 0"},
+      {"DORNAV", "DORNAV/QXALOG", "KeyOpt 2011, KeyRad 103"},
+      {"qxlog4", "QXLOG4: INPUT PARAMETRES", "KeyOpt 4001, KeyRad 0"},
+      {"QxLog5", "QXLOG5: INPUT PARAMETRES", "KeyOpt 5001, KeyRad 0"},
+  };
+  std::vector<double> cross_sections;
+  for (const generator_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const program_result r =
+        run_program({"--generator", c.name, "--events", "20000", "--seed", "7"});
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(read_file("fort.16").find(c.report_line), std::string::npos);
+    EXPECT_NE(r.out.find(std::string("   option words      ") + c.words + "\n"), std::string::npos)
+        << r.out;
+    const size_t at = r.out.find("   cross-section     ");
+    ASSERT_NE(at, std::string::npos);
+    cross_sections.push_back(std::stod(r.out.substr(at + 21)));
+  }
+  for (size_t i = 1; i < 3; ++i) EXPECT_NEAR(cross_sections[i] / cross_sections[0], 1.0, 0.02);
+  EXPECT_EQ(cross_sections[3], 1.0);
+  EXPECT_EQ(cross_sections[4], 1.0);
+
+  // PELTRA's weighted events against the dispatcher called directly.
+  constexpr int events = 300;
+  ASSERT_EQ(
+      run_program({"--generator", "peltra", "--weighted", "--events", "300", "--hepmc", "p.hepmc"})
+          .status,
+      0);
+  std::shared_ptr<HepMC3::GenRunInfo> run;
+  const auto read = read_events("p.hepmc", &run);
+  ASSERT_EQ(read.size(), size_t{events});
+  EXPECT_EQ(run_attribute(run, "generator"), "PELTRA");
+  EXPECT_EQ(run_attribute(run, "KeyOpt"), "1011");
+  std::vector<event_copy> made;
+  capture_stdout([&] {
+    quorix::glimit(50000);
+    for (const char* command : {"ENERGY=91.187", "THETAMIN=0.024", "THETAMAX=0.058", "IRCUT=0.001"})
+      quorix::quorixcommands(command);
+    const double degrees = 180 / std::acos(-1.0);
+    double xpar[100] = {EVENTCONTROL.ENERGY,
+                        0.7 * EVENTCONTROL.THETAMIN * degrees,
+                        2.0 * EVENTCONTROL.THETAMAX * degrees,
+                        EVENTCONTROL.IRCUT,
+                        1.0,
+                        0.0};
+    int32_t npar[100] = {1011, 0};
+    quorix::quorix(-1, xpar, npar);
+    for (int n = 1; n <= events; ++n) {
+      quorix::quorix(0, xpar, npar);
+      made.push_back(copy_momset());
+    }
+  });
+  for (int n = 1; n <= events; ++n) {
+    SCOPED_TRACE(n);
+    const HepMC3::GenEvent& e = read[static_cast<size_t>(n - 1)];
+    const event_copy& m = made[static_cast<size_t>(n - 1)];
+    EXPECT_EQ(e.weight(), m.weight);
+    // The angles pass through a cosine and back: the same events to
+    // rounding, not bit for bit.
+    ASSERT_EQ(e.particles().size(), m.photons.size() + (m.p2[3] != 0 ? 4 : 2));
+    if (m.p2[3] != 0) {
+      const HepMC3::FourVector& p2 = e.particles()[2]->momentum();
+      const double read_p2[4] = {p2.px(), p2.py(), p2.pz(), p2.e()};
+      for (int k = 0; k < 4; ++k) EXPECT_NEAR(read_p2[k], m.p2[k], 1e-9);
+    }
+  }
+}
+
+// ------------------------------------------------------ balanced records
+
+// Every event of the file, read back with HepMC3, conserves four-momentum:
+// PELTRA and DORNAV to 1e-12 of the beam energy, QUORX4 keeping every photon
+// (the default), unweighted and weighted, to 1e-11 (its chain of boosts by
+// factors up to E/m_e leaves up to 5.4e-12 in 50000 events).  With
+// --remove-soft the run information says what is missing, and events miss
+// it (up to 3e-3 of the beam energy).
+TEST(QuorixProgram, EventRecordsBalanceFourMomentum) {
+  struct balance_case {
+    std::vector<std::string> args;
+    double tolerance;  // in units of the beam energy
+  };
+  const std::vector<balance_case> runs = {
+      {{"--events", "3000"}, 1e-11},
+      {{"--events", "3000", "--weighted"}, 1e-11},
+      {{"--events", "3000", "--keyrad", "1122"}, 1e-11},  // only the electron line radiates
+      {{"--generator", "peltra", "--events", "3000", "--weighted"}, 1e-12},
+      {{"--generator", "dornav", "--events", "3000"}, 1e-12},
+  };
+  for (const balance_case& c : runs) {
+    std::vector<std::string> args = c.args;
+    SCOPED_TRACE(args[1]);
+    args.insert(args.end(), {"--hepmc", "b.hepmc"});
+    const program_result r = run_program(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::shared_ptr<HepMC3::GenRunInfo> run;
+    const auto read = read_events("b.hepmc", &run);
+    ASSERT_EQ(read.size(), 3000u);
+    if (args[0] == "--events") {
+      EXPECT_EQ(run_attribute(run, "soft_photons").rfind("kept (KeyRem 1)", 0), 0u);
+    }
+    int with_photons = 0;
+    for (const HepMC3::GenEvent& e : read) {
+      const auto& particles = e.particles();
+      if (particles.size() == 2) continue;  // an attempt with its beams only
+      HepMC3::FourVector balance;
+      for (const auto& p : particles) {
+        if (p->status() == 4) balance -= p->momentum();
+        if (p->status() == 1) balance += p->momentum();
+        with_photons += p->pid() == 22;
+      }
+      const double beam = particles[0]->momentum().e();
+      for (const double component : {balance.px(), balance.py(), balance.pz(), balance.e()})
+        ASSERT_LE(std::abs(component), c.tolerance * beam) << e.event_number();
+    }
+    EXPECT_GT(with_photons, 1000);
+  }
+
+  ASSERT_EQ(run_program({"--events", "3000", "--remove-soft", "--hepmc", "b.hepmc"}).status, 0);
+  std::shared_ptr<HepMC3::GenRunInfo> run;
+  const auto read = read_events("b.hepmc", &run);
+  EXPECT_EQ(run_attribute(run, "KeyOpt"), "3001");
+  EXPECT_EQ(run_attribute(run, "soft_photons"),
+            "removed below IRCUT*ENERGY/2 (KeyRem 0): a final state misses the four-momentum of "
+            "the photons removed from it");
+  int missing = 0;
+  for (const HepMC3::GenEvent& e : read) {
+    HepMC3::FourVector balance;
+    for (const auto& p : e.particles()) {
+      if (p->status() == 1) balance += p->momentum();
+      if (p->status() == 4) balance -= p->momentum();
+    }
+    missing += std::abs(balance.e()) > 1e-9;
+  }
+  EXPECT_GT(missing, 300);
+}
