@@ -17,10 +17,12 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "hist/hist.h"
+#include "quorix_version.h"
 #include "random/random.h"
 #include "records/records.h"
 #include "run/run.h"
@@ -845,4 +847,134 @@ TEST(QuorixProgram, EventRecordsBalanceFourMomentum) {
     missing += std::abs(balance.e()) > 1e-9;
   }
   EXPECT_GT(missing, 300);
+}
+
+// ------------------------------------------------------------ run as data
+
+// The value of a top-level field of a summary, as text.
+std::string json_field(const std::string& json, const std::string& name) {
+  const std::string key = "\"" + name + "\": ";
+  const size_t at = json.find(key);
+  if (at == std::string::npos) return "";
+  const size_t start = at + key.size();
+  if (json[start] == '[') return json.substr(start, json.find(']', start) + 1 - start);
+  return json.substr(start, json.find_first_of(",\n}", start) - start);
+}
+double json_number(const std::string& json, const std::string& name) {
+  return std::stod(json_field(json, name));
+}
+// The fill count of the first histogram in the store file's index.
+long long first_histogram_count(const std::string& path) {
+  std::istringstream lines(read_file(path));
+  std::string header, index;
+  std::getline(lines, header);
+  std::getline(lines, index);
+  std::istringstream fields(index);
+  long long id = 0, start = 0, count = 0;
+  fields >> id >> start >> count;
+  return count;
+}
+
+// K jobs with different seeds, merged, are one run: the counts and sums
+// exactly those of the parts, the cross-section combined by attempts, in
+// agreement with one long run of the same size within the errors, whose
+// error it matches; their histogram files add up.  Jobs that are not parts
+// of one run are refused and nothing is written.
+TEST(QuorixProgram, MergedJobsAreOneRun) {
+  constexpr int jobs = 4;
+  std::vector<std::string> parts;
+  std::vector<std::string> merge_args = {"merge", "m.json"};
+  for (int k = 1; k <= jobs; ++k) {
+    const std::string n = std::to_string(k);
+    const program_result r = run_program(
+        {"--weighted", "--events", "4000", "--seed", std::to_string(100 + k), "--summary",
+         "j" + n + ".json", "--histograms", "j" + n + ".hist", "--report", "r" + n + ".txt"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    parts.push_back(read_file("j" + n + ".json"));
+    merge_args.push_back("j" + n + ".json");
+  }
+  const program_result one_run =
+      run_program({"--weighted", "--events", "16000", "--seed", "7", "--summary", "long.json"});
+  ASSERT_EQ(one_run.status, 0);
+  const std::string whole = read_file("long.json");
+  EXPECT_EQ(json_field(whole, "generator"), "\"QUORX4\"");
+  EXPECT_EQ(json_field(whole, "KeyOpt"), "3111");
+  EXPECT_EQ(json_field(whole, "seed"), "7");
+  EXPECT_EQ(json_field(whole, "version"), "\"" QUORIX_VERSION "\"");
+
+  merge_args.insert(merge_args.end(), {"--histograms", "m.hist"});
+  const program_result merged = run_program(merge_args);
+  ASSERT_EQ(merged.status, 0) << merged.err;
+  EXPECT_EQ(merged.err, "");
+  const std::string m = read_file("m.json");
+  EXPECT_EQ(json_field(m, "jobs"), "4");
+  EXPECT_EQ(json_field(m, "seeds"), "[101, 102, 103, 104]");
+  double sum = 0, sum2 = 0, weighted = 0, squares = 0;
+  long long events = 0, attempts = 0, filled = 0;
+  for (int k = 0; k < jobs; ++k) {
+    const std::string& p = parts[static_cast<size_t>(k)];
+    events += std::stoll(json_field(p, "events"));
+    const double n = json_number(p, "attempts");
+    attempts += std::stoll(json_field(p, "attempts"));
+    sum += json_number(p, "sum_weights");
+    sum2 += json_number(p, "sum_squared_weights");
+    weighted += n * json_number(p, "cross_section_nb");
+    squares += (n * json_number(p, "error_nb")) * (n * json_number(p, "error_nb"));
+    filled += first_histogram_count("j" + std::to_string(k + 1) + ".hist");
+  }
+  EXPECT_EQ(std::stoll(json_field(m, "events")), events);
+  EXPECT_EQ(std::stoll(json_field(m, "attempts")), attempts);
+  EXPECT_EQ(json_number(m, "sum_weights"), sum);
+  EXPECT_EQ(json_number(m, "sum_squared_weights"), sum2);
+  EXPECT_EQ(json_number(m, "cross_section_nb"), weighted / static_cast<double>(attempts));
+  EXPECT_EQ(json_number(m, "error_nb"), std::sqrt(squares) / static_cast<double>(attempts));
+  EXPECT_EQ(first_histogram_count("m.hist"), filled);
+
+  const double xm = json_number(m, "cross_section_nb"), dm = json_number(m, "error_nb");
+  const double xl = json_number(whole, "cross_section_nb"), dl = json_number(whole, "error_nb");
+  EXPECT_LT(std::abs(xm - xl), 3 * std::sqrt(dm * dm + dl * dl));
+  EXPECT_NEAR(dm / dl, 1.0, 0.2);
+
+  // Not parts of one run.
+  write_text("other.cmd", "ENERGY=91.187\nTHETAMIN=0.025\nTHETAMAX=0.058\nIRCUT=0.001\n");
+  ASSERT_EQ(run_program({"--cmd", "other.cmd", "--weighted", "--events", "100", "--seed", "5",
+                         "--summary", "angle.json"})
+                .status,
+            0);
+  ASSERT_EQ(run_program({"--events", "100", "--seed", "6", "--summary", "unweighted.json"}).status,
+            0);
+  ASSERT_EQ(run_program({"--generator", "peltra", "--weighted", "--events", "100", "--seed", "8",
+                         "--summary", "peltra.json"})
+                .status,
+            0);
+  write_text("bad.json", "{\"program\": \"quorix\", \"version\": \"0\"}\n");
+  const std::vector<error_case> refused = {
+      {{"j1.json", "j1.json"},
+       "quorix merge: the jobs j1.json and j1.json share the seed 101: their events are the same"},
+      {{"j1.json", "angle.json"},
+       "quorix merge: the jobs differ in THETAMIN: j1.json has 0.024000000208616257, angle.json "
+       "has 0.02500000037252903"},
+      {{"j1.json", "unweighted.json"},
+       "quorix merge: the jobs differ in KeyOpt: j1.json has 3111, unweighted.json has 3101"},
+      {{"j1.json", "peltra.json"},
+       "quorix merge: the jobs differ in generator: j1.json has QUORX4, peltra.json has PELTRA"},
+      {{"j1.json", "bad.json"},
+       "quorix merge: cannot use the job bad.json: no field \"generator\""},
+      {{"j1.json", "missing.json"},
+       "quorix merge: cannot use the job missing.json: cannot read it"},
+      {{"j1.json", "long.json", "--histograms", "x.hist"},
+       "quorix merge: the job long.json wrote no histogram file (--histograms)"},
+      {{}, "quorix merge: usage: quorix merge OUT.json JOB.json... [--histograms FILE]"},
+  };
+  for (const error_case& c : refused) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> args = {"merge", "out.json"};
+    if (c.args.empty()) args.pop_back();
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const program_result r = run_program(args);
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.err, c.message + "\n");
+    EXPECT_FALSE(exists("out.json"));
+    EXPECT_FALSE(exists("x.hist"));
+  }
 }
