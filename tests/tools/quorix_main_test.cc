@@ -276,18 +276,27 @@ TEST(QuorixProgram, UnusableSettingsAndCollidingOutputsAreRefused) {
 TEST(QuorixProgram, RefusedRunLeavesFilesAsTheyWere) {
   write_text("fort.16", "report of an earlier run\n");
   write_text("earlier.hepmc", "events of an earlier run\n");
+  write_text("earlier.json", "summary of an earlier run\n");
+  write_text("earlier.hist", "histograms of an earlier run\n");
   write_text("bad.cmd", "ENERGY=91.187\nTHETAMIN=0.06\nTHETAMAX=0.058\nIRCUT=0.001\n");
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--cmd", "bad.cmd", "--hepmc", "earlier.hepmc"},
-        std::vector<std::string>{"--cmd", "bad.cmd", "--report", "new.txt", "--hepmc", "new.hepmc"},
-        std::vector<std::string>{"--report", "fort.16", "--hepmc", "./fort.16"}}) {
+       {std::vector<std::string>{"--cmd", "bad.cmd", "--hepmc", "earlier.hepmc", "--summary",
+                                 "earlier.json", "--histograms", "earlier.hist"},
+        std::vector<std::string>{"--cmd", "bad.cmd", "--report", "new.txt", "--hepmc", "new.hepmc",
+                                 "--summary", "new.json", "--histograms", "new.hist"},
+        std::vector<std::string>{"--report", "fort.16", "--hepmc", "./fort.16"},
+        std::vector<std::string>{"--summary", "earlier.json", "--histograms", "./earlier.json"},
+        std::vector<std::string>{"--generator", "dornav", "--summary", "new.json", "--cmd",
+                                 "bad.cmd"}}) {
     SCOPED_TRACE(args.back());
     const program_result r = run_program(args);
     EXPECT_NE(r.status, 0);
     EXPECT_EQ(read_file("fort.16"), "report of an earlier run\n");
     EXPECT_EQ(read_file("earlier.hepmc"), "events of an earlier run\n");
-    EXPECT_FALSE(exists("new.txt"));
-    EXPECT_FALSE(exists("new.hepmc"));
+    EXPECT_EQ(read_file("earlier.json"), "summary of an earlier run\n");
+    EXPECT_EQ(read_file("earlier.hist"), "histograms of an earlier run\n");
+    for (const char* file : {"new.txt", "new.hepmc", "new.json", "new.hist"})
+      EXPECT_FALSE(exists(file)) << file;
   }
   ASSERT_EQ(mkfifo("settings.fifo", 0644), 0);
   const program_result r = run_program({"--cmd", "settings.fifo"});
@@ -302,6 +311,10 @@ TEST(QuorixProgram, OutputErrorsFailTheRun) {
        "quorix: writing the report file /dev/full failed"},
       {{"--events", "2000", "--hepmc", "/dev/full"},
        "quorix: writing the event file /dev/full failed"},
+      {{"--events", "20", "--summary", "/dev/full"},
+       "quorix: writing the summary file /dev/full failed: the write did not complete"},
+      {{"--events", "20", "--histograms", "/dev/full"},
+       "quorix: writing the histogram file /dev/full failed"},
   };
   for (const error_case& c : cases) {
     SCOPED_TRACE(c.message);
