@@ -414,6 +414,10 @@ int merge_main(const std::vector<std::string_view>& args) {
   total.histograms = histograms_out;
 
   if (!histograms_out.empty()) {
+    // A store file the library refuses stops it: the merge then fails.
+    io::set_stop_status(3, [] {
+      std::fprintf(stderr, "quorix merge: the histogram store stopped (its message is above)\n");
+    });
     // The first job's store is read as it is, the others added bin by bin.
     glimit(50000);  // the whole store
     for (size_t j = 0; j < parts.size(); ++j) {

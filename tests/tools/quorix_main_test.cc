@@ -961,6 +961,11 @@ TEST(QuorixProgram, MergedJobsAreOneRun) {
                 .status,
             0);
   write_text("bad.json", "{\"program\": \"quorix\", \"version\": \"0\"}\n");
+  // A job whose histogram file the store cannot read.
+  std::string broken = parts[1];
+  broken.replace(broken.find("\"j2.hist\""), 9, "\"broken.hist\"");
+  write_text("broken.json", broken);
+  write_text("broken.hist", "not a store file\n");
   const std::vector<error_case> refused = {
       {{"j1.json", "j1.json"},
        "quorix merge: the jobs j1.json and j1.json share the seed 101: their events are the same"},
@@ -977,6 +982,8 @@ TEST(QuorixProgram, MergedJobsAreOneRun) {
        "quorix merge: cannot use the job missing.json: cannot read it"},
       {{"j1.json", "long.json", "--histograms", "x.hist"},
        "quorix merge: the job long.json wrote no histogram file (--histograms)"},
+      {{"j1.json", "broken.json", "--histograms", "x.hist"},
+       "quorix merge: the histogram store stopped (its message is above)"},
       {{}, "quorix merge: usage: quorix merge OUT.json JOB.json... [--histograms FILE]"},
   };
   for (const error_case& c : refused) {
