@@ -714,9 +714,10 @@ TEST(QuorixProgram, GeneratorAndOptionWordsAreCheckedFirst) {
 // The named generator runs with its inputs built from the settings: its own
 // input report in the reports, its option words in the summary, and for
 // PELTRA the very events of a direct caller of the dispatcher given the
-// angles in degrees of the transfer range QUORX4 generates.  All give the
-// same cross-section to their orders (QED corrections differ by well under
-// 2 %); QXLOG4/5 return the normalized 1.
+// angles in degrees of the transfer range QUORX4 generates.  QUORX4, PELTRA
+// and DORNAV give the same cross-section within their errors and the 1 % by
+// which their orders of QED corrections may differ; QXLOG4/5 return the
+// normalized 1.
 TEST(QuorixProgram, EveryGeneratorRunsFromTheCommandLine) {
   struct generator_case {
     const char* name;
@@ -730,7 +731,7 @@ TEST(QuorixProgram, EveryGeneratorRunsFromTheCommandLine) {
       {"qxlog4", "QXLOG4: INPUT PARAMETRES", "KeyOpt 4001, KeyRad 0"},
       {"QxLog5", "QXLOG5: INPUT PARAMETRES", "KeyOpt 5001, KeyRad 0"},
   };
-  std::vector<double> cross_sections;
+  std::vector<double> cross_sections, errors;
   for (const generator_case& c : cases) {
     SCOPED_TRACE(c.name);
     const program_result r =
@@ -743,8 +744,12 @@ TEST(QuorixProgram, EveryGeneratorRunsFromTheCommandLine) {
     const size_t at = r.out.find("   cross-section     ");
     ASSERT_NE(at, std::string::npos);
     cross_sections.push_back(std::stod(r.out.substr(at + 21)));
+    errors.push_back(std::stod(r.out.substr(r.out.find("+- ", at) + 3)));
   }
-  for (size_t i = 1; i < 3; ++i) EXPECT_NEAR(cross_sections[i] / cross_sections[0], 1.0, 0.02);
+  for (size_t i = 1; i < 3; ++i)
+    EXPECT_LT(std::abs(cross_sections[i] - cross_sections[0]),
+              3 * std::hypot(errors[i], errors[0]) + 0.01 * cross_sections[0])
+        << cases[i].name;
   EXPECT_EQ(cross_sections[3], 1.0);
   EXPECT_EQ(cross_sections[4], 1.0);
 
