@@ -342,6 +342,8 @@ int merge_main(const std::vector<std::string_view>& args) {
   if (files.size() < 2) merge_fail(usage_error, merge_usage);
   const std::string out = files[0];
   const std::vector<std::string> jobs(files.begin() + 1, files.end());
+  if (histograms_out == out)
+    merge_fail(usage_error, "OUT.json and --histograms name the same file");
   if (histograms_out.size() > 255)
     merge_fail(file_error, "the name of the histogram file is longer than 255 characters");
 

@@ -989,6 +989,11 @@ TEST(QuorixProgram, MergedJobsAreOneRun) {
        "quorix merge: the job long.json wrote no histogram file (--histograms)"},
       {{"j1.json", "broken.json", "--histograms", "x.hist"},
        "quorix merge: the histogram store stopped (its message is above)"},
+      {{"j1.json", "j2.json", "--histograms", "out.json"},
+       "quorix merge: OUT.json and --histograms name the same file"},
+      {{"j1.json", "--bogus"},
+       "quorix merge: unknown option --bogus (usage: quorix merge OUT.json JOB.json... "
+       "[--histograms FILE])"},
       {{}, "quorix merge: usage: quorix merge OUT.json JOB.json... [--histograms FILE]"},
   };
   for (const error_case& c : refused) {
