@@ -88,7 +88,7 @@ void hepmc_output::begin(const run_description& run) {
   run_info_ = std::make_shared<HepMC3::GenRunInfo>();
   run_info_->tools().push_back(
       {"QUORIX", run.generator_version,
-       "small-angle Bhabha scattering e+e- -> e+e- + n photons, multiphoton generator QUORX4"});
+       "small-angle Bhabha scattering e+e- -> e+e- + n photons, generator " + run.generator});
   run_info_->set_weight_names({weight_name});
   const auto add_int = [this](const char* name, int value) {
     run_info_->add_attribute(name, std::make_shared<HepMC3::IntAttribute>(value));
@@ -109,6 +109,15 @@ void hepmc_output::begin(const run_description& run) {
   add_double("IRCUT", run.ir_cut);
   add_double("TRMIN", run.transfer_min);
   add_double("TRMAX", run.transfer_max);
+  run_info_->add_attribute("generator", std::make_shared<HepMC3::StringAttribute>(run.generator));
+  // Which photons the final states hold, and what that does to their balance.
+  run_info_->add_attribute(
+      "soft_photons",
+      std::make_shared<HepMC3::StringAttribute>(
+          run.soft_photons_removed
+              ? "removed below IRCUT*ENERGY/2 (KeyRem 0): a final state misses the "
+                "four-momentum of the photons removed from it"
+              : "kept (KeyRem 1): every photon generated is written, four-momentum balances"));
   // The header and run information as HepMC3 writes them, without the
   // listing's end.
   std::ostringstream header;

@@ -18,12 +18,14 @@ namespace quorix::tools {
 // What the run-info block of the file records about the run.
 struct run_description {
   std::string generator_version;
-  std::string command_file;  // path, or "built-in default"
+  std::string generator = "QUORX4";  // the dispatcher's generator
+  std::string command_file;          // path, or "built-in default"
   int32_t seed = 0;
   bool seed_given = false;
   int32_t key_opt = 0, key_rad = 0;
   double energy = 0, theta_min = 0, theta_max = 0, ir_cut = 0;  // GeV, rad, as read
   double transfer_min = 0, transfer_max = 0;                    // |t| range (GeV**2)
+  bool soft_photons_removed = false;  // KeyRem 0: photons below IRCUT E/2 not in the event
 };
 
 class hepmc_output {

@@ -32,8 +32,14 @@ struct options {
   bool weighted = false;
   bool seed_given = false;
   int32_t seed = default_seed;
-  std::string report_file;  // empty: fort.16
-  std::string hepmc_file;   // empty: no event file
+  std::string report_file;           // empty: fort.16
+  std::string hepmc_file;            // empty: no event file
+  std::string generator = "QUORX4";  // as given; checked by the program
+  bool key_opt_given = false, key_rad_given = false;
+  int64_t key_opt = 0, key_rad = 0;  // checked digit by digit by the program
+  bool remove_soft = false;          // QUORX4: KeyRem 0
+  std::string summary_file;          // empty: no JSON summary
+  std::string histograms_file;       // empty: no histogram file
 };
 
 // The options, or the exit status and the one-line message of the first

@@ -1,4 +1,4 @@
-// The quorix program: runs the multiphoton generator QUORX4 as a direct
+// The quorix program: runs one of the package's generators as a direct
 // caller of the dispatcher (command file -> XPAR/NPAR, quorix(-1), N events
 // with quorix(0), the report windows with quorix(2)) and prints the result.
 #include <fcntl.h>
@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "firstorder/firstorder.h"
 #include "hist/hist.h"
 #include "io/io.h"
 #include "multiphoton/multiphoton.h"
@@ -24,12 +25,15 @@
 #include "random/random.h"
 #include "records/records.h"
 #include "run/run.h"
+#include "tools/generators.h"
 #include "tools/hepmc_output.h"
 #include "tools/options.h"
+#include "tools/summary.h"
 
 namespace {
 
 using quorix::tools::file_error;
+using quorix::tools::generator;
 using quorix::tools::hepmc_output;
 using quorix::tools::run_description;
 using quorix::tools::usage_error;
@@ -39,6 +43,7 @@ constexpr const char* generator_version = QUORIX_VERSION;
 
 constexpr int32_t output_unit = 6;
 constexpr int32_t report_unit = 16;
+constexpr int32_t histogram_unit = 21;  // the store file of --histograms
 constexpr const char* default_command_file = "quorix.cmd";
 constexpr const char* built_in_commands[] = {"ENERGY=91.187", "THETAMIN=0.024", "THETAMAX=0.058",
                                              "IRCUT=0.001", "EVENTSTOPRINT=0"};
@@ -105,7 +110,7 @@ std::vector<std::string> read_command_file(const std::string& path) {
 // or stop, so such settings are refused before it starts.  Within those,
 // settings outside the range where its results are right are refused with
 // their reason (validity_problem).
-void check_settings(const std::string& source) {
+void check_settings(const std::string& source, generator g, const int32_t* run_npar) {
   const quorix_eventcontrol& c = EVENTCONTROL;
   char values[200];
   std::snprintf(values, sizeof values, "ENERGY=%g THETAMIN=%g THETAMAX=%g IRCUT=%g", c.ENERGY,
@@ -116,10 +121,11 @@ void check_settings(const std::string& source) {
   if (2 * c.THETAMAX >= std::numbers::pi)
     fail(file_error, source + ": " + values +
                          ": 2 THETAMAX reaches pi, the generated range would wrap past it");
+  // The measured validity range is that of QUORX4.
+  if (g != generator::quorx4) return;
   double xpar[100] = {};
-  int32_t npar[100] = {};
-  quorix::host_inputs(c, false, xpar, npar);
-  const quorix::quorx4_validity v = quorix::quorx4_validity_of(xpar, npar);
+  quorix::tools::generator_inputs(g, c, xpar);
+  const quorix::quorx4_validity v = quorix::quorx4_validity_of(xpar, run_npar);
   if (!v.refusal.empty())
     fail(file_error, source + ": " + values + ": " + v.refusal +
                          ", where the results are wrong (needed: ENERGY <= 1e6 GeV and "
@@ -226,7 +232,8 @@ void note_stop() { std::fprintf(stderr, "quorix: %s\n", stop_note.c_str()); }
 // The part of the cross-section that lies above the maximum weight of the
 // rejection (unweighted events lose it): the mean of max(wt - wtmax, 0)
 // over the mean weight, from the generator's monitors.
-double above_maximum_fraction() {
+double above_maximum_fraction(generator g) {
+  if (g != generator::quorx4) return 0.0;
   const quorix::quorx4_quantities& q = quorix::quorx4_state();
   double average = 0, error = 0, largest = 0;
   quorix::gmonit(1, q.ida + 20, average, error, largest);
@@ -244,9 +251,69 @@ void warn_about_results(bool weighted, double above) {
                  above);
 }
 
+// The generator of the run and its option words, from --generator,
+// --weighted, --remove-soft, --keyopt and --keyrad; a wrong name or digit is
+// a usage error before anything is opened.
+struct chosen_generator {
+  generator id = generator::quorx4;
+  int32_t key_opt = 0, key_rad = 0;
+  bool weighted = false;
+};
+chosen_generator choose_generator(const quorix::tools::options& o) {
+  chosen_generator c;
+  if (!quorix::tools::generator_of(o.generator, c.id))
+    fail(usage_error,
+         "unknown generator " + o.generator + " (QUORX4, PELTRA, DORNAV, QXLOG4 or QXLOG5)");
+  const char* name = quorix::tools::generator_name(c.id);
+  if (!quorix::tools::makes_four_momenta(c.id) && !o.hepmc_file.empty())
+    fail(usage_error, std::string(name) + " makes no four-momenta: it cannot write --hepmc events");
+  if (o.remove_soft && c.id != generator::quorx4)
+    fail(usage_error, std::string("--remove-soft is an option of QUORX4, not of ") + name);
+  if (o.remove_soft && o.key_opt_given)
+    fail(usage_error, "--remove-soft and --keyopt both set KeyRem: give one of them");
+  if (o.key_opt_given || o.key_rad_given) {
+    const int64_t key_opt = o.key_opt_given
+                                ? o.key_opt
+                                : quorix::tools::default_key_opt(c.id, o.weighted, o.remove_soft);
+    const int64_t key_rad = o.key_rad_given ? o.key_rad : quorix::tools::default_key_rad(c.id);
+    const std::string wrong = quorix::tools::option_word_problem(c.id, key_opt, key_rad);
+    if (!wrong.empty()) fail(usage_error, wrong);
+    c.key_opt = static_cast<int32_t>(key_opt);
+    c.key_rad = static_cast<int32_t>(key_rad);
+  } else {
+    c.key_opt = quorix::tools::default_key_opt(c.id, o.weighted, o.remove_soft);
+    c.key_rad = quorix::tools::default_key_rad(c.id);
+  }
+  // KeyWgt 0 is the unweighted run of QUORX4 and PELTRA; DORNAV and the
+  // QXLOG generators weight every event.
+  c.weighted = quorix::option_digit(c.key_opt, 10) != 0 || c.id == generator::dornav ||
+               !quorix::tools::makes_four_momenta(c.id);
+  // marini seeds marran, KeyRnd 1.
+  if (o.seed_given && quorix::option_digit(c.key_opt, 1) != 1)
+    fail(usage_error, "--seed seeds marran (KeyRnd 1), but KeyOpt " + std::to_string(c.key_opt) +
+                          " selects KeyRnd " + std::to_string(quorix::option_digit(c.key_opt, 1)));
+  return c;
+}
+
+// The weight of the event just generated: WTMAIN, or for QXLOG4/5, which
+// set no main weight, the base weight WTVEC(10) of their models.
+double event_weight(generator g) {
+  return quorix::tools::makes_four_momenta(g) ? WGTALL.WTMAIN : WGTALL.WTVEC[9];
+}
+
+// Generation attempts behind the events: QUORX4 counts them, PELTRA counts
+// its soft and hard tries; DORNAV and QXLOG4/5 return every attempt.
+int64_t attempts_of(generator g, int64_t events) {
+  if (g == generator::quorx4) return quorix::quorx4_state().ievent;
+  if (g == generator::peltra) return static_cast<int64_t>(PARM02.NSTRY + PARM02.NHTRY);
+  return events;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string_view(argv[1]) == "merge")
+    return quorix::tools::merge_main(std::vector<std::string_view>(argv + 2, argv + argc));
   const quorix::tools::parsed_options parsed =
       quorix::tools::parse_options(std::vector<std::string_view>(argv + 1, argv + argc));
   if (parsed.status != 0) fail(parsed.status, parsed.error);
@@ -259,6 +326,8 @@ int main(int argc, char** argv) {
     std::printf("quorix %s\n", generator_version);
     return 0;
   }
+  const chosen_generator chosen = choose_generator(o);
+  const char* const name = quorix::tools::generator_name(chosen.id);
 
   // Everything is checked before any output is opened for writing: a
   // refused run leaves existing files as they were.
@@ -269,27 +338,43 @@ int main(int argc, char** argv) {
   std::vector<std::string> records;
   if (!command_file.empty()) records = read_command_file(command_file);
 
-  // The outputs: none may be the command file or the other output.
+  // The outputs: none may be the command file or another output.
   const file_identity command_identity = identify(command_file);
   const std::string report_file = o.report_file.empty() ? "fort.16" : o.report_file;
   if (report_file.size() > longest_report_name)
     fail(file_error, "the name of the report file is longer than 255 characters");
+  if (o.histograms_file.size() > longest_report_name)
+    fail(file_error, "the name of the histogram file is longer than 255 characters");
   if (same_file(identify(report_file), command_identity))
     fail(file_error, "the report file " + report_file + " is the command file");
   if (!probe_output(report_file))
     refuse(file_error, "cannot write the report file " + report_file + ": " + std::strerror(errno));
-  // The report file exists now, so that another name of it is recognized.
-  const bool write_events = !o.hepmc_file.empty();
-  if (write_events) {
-    const file_identity events_identity = identify(o.hepmc_file);
-    if (same_file(events_identity, command_identity))
-      refuse(file_error, "the event file " + o.hepmc_file + " is the command file");
-    if (same_file(events_identity, identify(report_file)))
-      refuse(usage_error, "--report and --hepmc name the same file");
-    if (!probe_output(o.hepmc_file))
+  // Each output exists once probed, so that another name of it is
+  // recognized.
+  struct named_output {
+    const char* option;
+    const char* what;
+    const std::string* path;
+  };
+  const named_output others[] = {{"--hepmc", "event", &o.hepmc_file},
+                                 {"--summary", "summary", &o.summary_file},
+                                 {"--histograms", "histogram", &o.histograms_file}};
+  std::vector<std::pair<const char*, std::string>> probed_names = {{"--report", report_file}};
+  for (const named_output& out : others) {
+    if (out.path->empty()) continue;
+    const file_identity identity = identify(*out.path);
+    if (same_file(identity, command_identity))
       refuse(file_error,
-             "cannot write the event file " + o.hepmc_file + ": " + std::strerror(errno));
+             std::string("the ") + out.what + " file " + *out.path + " is the command file");
+    for (const auto& [option, path] : probed_names)
+      if (same_file(identity, identify(path)))
+        refuse(usage_error, std::string(option) + " and " + out.option + " name the same file");
+    if (!probe_output(*out.path))
+      refuse(file_error, std::string("cannot write the ") + out.what + " file " + *out.path + ": " +
+                             std::strerror(errno));
+    probed_names.push_back({out.option, *out.path});
   }
+  const bool write_events = !o.hepmc_file.empty();
 
   // The settings, as run control reads them, printed as they are set.
   if (command_file.empty()) {
@@ -300,11 +385,16 @@ int main(int argc, char** argv) {
     apply_commands(records);
   }
   const std::string source = command_file.empty() ? "the built-in settings" : command_file;
+  double xpar[100] = {};
+  int32_t npar[100] = {};
+  quorix::tools::generator_inputs(chosen.id, EVENTCONTROL, xpar);
+  npar[0] = chosen.key_opt;
+  npar[1] = chosen.key_rad;
   {
     // check_settings ends the program through fail(); the probed outputs go
     // with it.
     std::atexit(remove_probed_outputs);
-    check_settings(source);
+    check_settings(source, chosen.id, npar);
     probed.clear();
   }
 
@@ -319,10 +409,6 @@ int main(int argc, char** argv) {
   quorix::io::set_stop_status(stopped_status, note_stop);
   quorix::glimit(quorix::host_store_capacity);
 
-  double xpar[100] = {};
-  int32_t npar[100] = {};
-  quorix::host_inputs(EVENTCONTROL, o.weighted, xpar, npar);
-
   // KeyRnd 1 of the option word selects marran.
   if (o.seed_given) quorix::marini(o.seed, 0, 0);
   quorix::quorix(-1, xpar, npar);
@@ -330,6 +416,7 @@ int main(int argc, char** argv) {
   if (write_events) {
     run_description run;
     run.generator_version = generator_version;
+    run.generator = name;
     run.command_file = command_file.empty() ? "built-in default" : command_file;
     run.seed = o.seed;
     run.seed_given = o.seed_given;
@@ -339,8 +426,14 @@ int main(int argc, char** argv) {
     run.theta_min = EVENTCONTROL.THETAMIN;
     run.theta_max = EVENTCONTROL.THETAMAX;
     run.ir_cut = EVENTCONTROL.IRCUT;
-    run.transfer_min = xpar[1];
-    run.transfer_max = xpar[2];
+    // The transfer range every generator covers, as QUORX4 takes it.
+    double transfers[100] = {};
+    int32_t unused_words[100] = {};
+    quorix::host_inputs(EVENTCONTROL, false, transfers, unused_words);
+    run.transfer_min = transfers[1];
+    run.transfer_max = transfers[2];
+    run.soft_photons_removed =
+        chosen.id == generator::quorx4 && quorix::option_digit(npar[0], 100) == 0;
     events_file.begin(run);
   }
 
@@ -350,51 +443,91 @@ int main(int argc, char** argv) {
   int32_t result_counts[100] = {};
   double sum_weights = 0, sum_squared_weights = 0;
   progress_line progress(o.events);
-  const quorix::quorx4_quantities& generator = quorix::quorx4_state();
   for (int64_t n = 1; n <= o.events; ++n) {
     quorix::quorix(0, xpar, npar);
     if (n <= EVENTCONTROL.EVENTSTOPRINT) quorix::dump_event(output_unit, true);
-    const double weight = WGTALL.WTMAIN;  // 1 for every unweighted event
+    const double weight = event_weight(chosen.id);  // 1 for every unweighted event
     sum_weights += weight;
     sum_squared_weights += weight * weight;
     if (write_events) {
       // The running cross-section (nb) and relative error, without printing.
       quorix::quorix(1, result, result_counts);
-      events_file.write_event(n, weight, result[9], result[9] * result[10], n, generator.ievent);
+      events_file.write_event(n, weight, result[9], result[9] * result[10], n,
+                              attempts_of(chosen.id, n));
     }
     progress.update(n);
   }
   progress.finish();
 
-  quorix::quorix(2, result, result_counts);  // histogram 9001 and windows A, B, C
+  quorix::quorix(2, result, result_counts);  // the generator's report windows
   quorix::quorix(1, result, result_counts);  // the cross-section, silently
   const double xsec = result[9];
   const double error = result[9] * result[10];
-  const int64_t attempts = generator.ievent;
-  const double above = above_maximum_fraction();
+  const int64_t attempts = attempts_of(chosen.id, o.events);
+  const double above = above_maximum_fraction(chosen.id);
 
   if (write_events && !events_file.close())
     fail(file_error, "writing the event file " + o.hepmc_file + " failed");
+  if (!o.histograms_file.empty()) {
+    // The histogram store's text file, written once at the end.
+    if (quorix::io::open(histogram_unit, o.histograms_file) != 0)
+      fail(file_error, "cannot write the histogram file " + o.histograms_file);
+    quorix::grfile(histogram_unit);
+    quorix::grout();
+    const bool failed = quorix::io::unit_failed(histogram_unit);
+    quorix::grend();
+    if (failed) fail(file_error, "writing the histogram file " + o.histograms_file + " failed");
+  }
   if (quorix::io::unit_failed(report_unit))
     fail(file_error, "writing the report file " + report_file + " failed");
 
+  if (!o.summary_file.empty()) {
+    quorix::tools::run_summary s;
+    s.version = generator_version;
+    s.generator = name;
+    s.key_opt = npar[0];
+    s.key_rad = npar[1];
+    s.energy = EVENTCONTROL.ENERGY;
+    s.theta_min = EVENTCONTROL.THETAMIN;
+    s.theta_max = EVENTCONTROL.THETAMAX;
+    s.ir_cut = EVENTCONTROL.IRCUT;
+    s.weighted = chosen.weighted;
+    s.seeds = {o.seed};
+    s.events = o.events;
+    s.attempts = attempts;
+    s.cross_section_nb = xsec;
+    s.error_nb = error;
+    s.sum_weights = sum_weights;
+    s.sum_squared_weights = sum_squared_weights;
+    s.histograms = o.histograms_file;
+    std::string why;
+    if (!quorix::tools::write_summary(o.summary_file, s, why))
+      fail(file_error, "writing the summary file " + o.summary_file + " failed: " + why);
+  }
+
   quorix::io::flush();
-  std::printf("\n QUORIX result (%s events)\n", o.weighted ? "weighted" : "unweighted");
+  std::printf("\n QUORIX result (%s events)\n", chosen.weighted ? "weighted" : "unweighted");
+  std::printf("   generator         %s\n", name);
   std::printf("   cross-section     %.10g +- %.4g nb\n", xsec, error);
   std::printf("   events            %lld\n", static_cast<long long>(o.events));
   std::printf("   attempts          %lld\n", static_cast<long long>(attempts));
   std::printf("   sum of weights    %.17g\n", sum_weights);
   std::printf("   sum of weights^2  %.17g\n", sum_squared_weights);
-  std::printf("   above max weight  %.3g of the cross-section\n", above);
+  if (chosen.id == generator::quorx4)
+    std::printf("   above max weight  %.3g of the cross-section\n", above);
+  std::printf("   option words      KeyOpt %d, KeyRad %d\n", npar[0], npar[1]);
   std::printf("   seed              %d (%s)\n", o.seed, o.seed_given ? "--seed" : "default");
   std::printf("   command file      %s\n",
               command_file.empty() ? "none, built-in settings" : command_file.c_str());
   std::printf("   reports           %s\n", report_file.c_str());
   std::printf("   events file       %s\n",
               write_events ? o.hepmc_file.c_str() : "none (--hepmc FILE writes one)");
+  if (!o.summary_file.empty()) std::printf("   summary           %s\n", o.summary_file.c_str());
+  if (!o.histograms_file.empty())
+    std::printf("   histograms        %s\n", o.histograms_file.c_str());
   if (std::fflush(stdout) != 0 || std::ferror(stdout))
     fail(file_error,
          std::string("writing the summary on standard output failed: ") + std::strerror(errno));
-  warn_about_results(o.weighted, above);
+  warn_about_results(chosen.weighted, above);
   return 0;
 }

@@ -17,10 +17,12 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "hist/hist.h"
+#include "quorix_version.h"
 #include "random/random.h"
 #include "records/records.h"
 #include "run/run.h"
@@ -274,18 +276,27 @@ TEST(QuorixProgram, UnusableSettingsAndCollidingOutputsAreRefused) {
 TEST(QuorixProgram, RefusedRunLeavesFilesAsTheyWere) {
   write_text("fort.16", "report of an earlier run\n");
   write_text("earlier.hepmc", "events of an earlier run\n");
+  write_text("earlier.json", "summary of an earlier run\n");
+  write_text("earlier.hist", "histograms of an earlier run\n");
   write_text("bad.cmd", "ENERGY=91.187\nTHETAMIN=0.06\nTHETAMAX=0.058\nIRCUT=0.001\n");
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--cmd", "bad.cmd", "--hepmc", "earlier.hepmc"},
-        std::vector<std::string>{"--cmd", "bad.cmd", "--report", "new.txt", "--hepmc", "new.hepmc"},
-        std::vector<std::string>{"--report", "fort.16", "--hepmc", "./fort.16"}}) {
+       {std::vector<std::string>{"--cmd", "bad.cmd", "--hepmc", "earlier.hepmc", "--summary",
+                                 "earlier.json", "--histograms", "earlier.hist"},
+        std::vector<std::string>{"--cmd", "bad.cmd", "--report", "new.txt", "--hepmc", "new.hepmc",
+                                 "--summary", "new.json", "--histograms", "new.hist"},
+        std::vector<std::string>{"--report", "fort.16", "--hepmc", "./fort.16"},
+        std::vector<std::string>{"--summary", "earlier.json", "--histograms", "./earlier.json"},
+        std::vector<std::string>{"--generator", "dornav", "--summary", "new.json", "--cmd",
+                                 "bad.cmd"}}) {
     SCOPED_TRACE(args.back());
     const program_result r = run_program(args);
     EXPECT_NE(r.status, 0);
     EXPECT_EQ(read_file("fort.16"), "report of an earlier run\n");
     EXPECT_EQ(read_file("earlier.hepmc"), "events of an earlier run\n");
-    EXPECT_FALSE(exists("new.txt"));
-    EXPECT_FALSE(exists("new.hepmc"));
+    EXPECT_EQ(read_file("earlier.json"), "summary of an earlier run\n");
+    EXPECT_EQ(read_file("earlier.hist"), "histograms of an earlier run\n");
+    for (const char* file : {"new.txt", "new.hepmc", "new.json", "new.hist"})
+      EXPECT_FALSE(exists(file)) << file;
   }
   ASSERT_EQ(mkfifo("settings.fifo", 0644), 0);
   const program_result r = run_program({"--cmd", "settings.fifo"});
@@ -300,6 +311,10 @@ TEST(QuorixProgram, OutputErrorsFailTheRun) {
        "quorix: writing the report file /dev/full failed"},
       {{"--events", "2000", "--hepmc", "/dev/full"},
        "quorix: writing the event file /dev/full failed"},
+      {{"--events", "20", "--summary", "/dev/full"},
+       "quorix: writing the summary file /dev/full failed: the write did not complete"},
+      {{"--events", "20", "--histograms", "/dev/full"},
+       "quorix: writing the histogram file /dev/full failed"},
   };
   for (const error_case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -395,8 +410,13 @@ TEST(QuorixProgram, ValidityDomainOfTheSettings) {
     EXPECT_EQ(r.out.find("QUORIX result"), std::string::npos);
   }
 
+  // A large infrared cut matters only where photons are removed.
   write_text("t.cmd", "ENERGY=91.187\nTHETAMIN=0.024\nTHETAMAX=0.058\nIRCUT=0.01\n");
   program_result r = run_program({"--cmd", "t.cmd", "--events", "1000", "--weighted"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(read_file("fort.16").find("WARNING, results not reliable"), std::string::npos);
+  r = run_program({"--cmd", "t.cmd", "--events", "1000", "--weighted", "--remove-soft"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err,
             "quorix: warning: t.cmd: results may be off by more than 0.1 %: infrared cut 0.01 with "
@@ -405,23 +425,25 @@ TEST(QuorixProgram, ValidityDomainOfTheSettings) {
             std::string::npos);
 
   // Near the Z with angles up to 0.96 rad a few weights pass the maximum:
-  // about 2.3e-3 of the cross-section.
+  // about 2.3e-3 of the cross-section (3e-3 in these 20000 events with every
+  // photon kept).
   write_text("t.cmd", "ENERGY=91.187\nTHETAMIN=0.2\nTHETAMAX=0.48\nIRCUT=0.001\n");
   r = run_program({"--cmd", "t.cmd", "--events", "20000", "--seed", "1"});
   EXPECT_EQ(r.status, 0);
   const std::string warning =
-      "quorix: warning: 0.00242 of the cross-section lies above the "
+      "quorix: warning: 0.00297 of the cross-section lies above the "
       "maximum weight, which unweighted events lose; use --weighted for "
       "these settings\n";
   ASSERT_GE(r.err.size(), warning.size());
   EXPECT_EQ(r.err.substr(r.err.size() - warning.size()), warning);
-  EXPECT_NE(r.out.find("\n   above max weight  0.00242 of the cross-section\n"), std::string::npos);
+  EXPECT_NE(r.out.find("\n   above max weight  0.00297 of the cross-section\n"), std::string::npos);
 }
 
 TEST(QuorixProgram, HelpPrintsUsage) {
   const program_result r = run_program({"--events", "5", "--help"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out.rfind("usage: quorix [--cmd FILE] [--events N]", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.rfind("usage: quorix [--generator NAME] [--cmd FILE] [--events N]", 0), 0u)
+      << r.out;
   EXPECT_NE(r.out.find("--hepmc FILE"), std::string::npos);
   EXPECT_EQ(r.err, "");
   EXPECT_FALSE(exists("fort.16"));
@@ -434,7 +456,9 @@ TEST(QuorixProgram, HelpPrintsUsage) {
 // holds them to the last bit, with the running cross-section.
 TEST(QuorixProgram, EventFileHoldsTheHostPathEvents) {
   constexpr int events = 1000;
-  const program_result r = run_program({"--events", "1000", "--hepmc", "events.hepmc"});
+  // The host path removes the photons below the cut (KeyRem 0).
+  const program_result r =
+      run_program({"--events", "1000", "--remove-soft", "--hepmc", "events.hepmc"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");  // no progress line when standard error is a file
   EXPECT_NE(r.out.find(" quorix: no quorix.cmd here, using the built-in settings:\n"
@@ -506,10 +530,12 @@ TEST(QuorixProgram, EventFileHoldsTheHostPathEvents) {
 // seed other events, and the events are those of marini(N, 0, 0) before the
 // host path.
 TEST(QuorixProgram, SeedSelectsTheStream) {
-  ASSERT_EQ(run_program({"--events", "20", "--seed", "12345", "--hepmc", "a.hepmc"}).status, 0);
-  ASSERT_EQ(run_program({"--events", "20", "--seed", "12345", "--hepmc", "b.hepmc"}).status, 0);
-  const program_result other =
-      run_program({"--events", "20", "--seed", "12346", "--hepmc", "c.hepmc"});
+  const auto run = [](const char* seed, const char* file) {
+    return run_program({"--events", "20", "--remove-soft", "--seed", seed, "--hepmc", file});
+  };
+  ASSERT_EQ(run("12345", "a.hepmc").status, 0);
+  ASSERT_EQ(run("12345", "b.hepmc").status, 0);
+  const program_result other = run("12346", "c.hepmc");
   ASSERT_EQ(other.status, 0);
   EXPECT_NE(other.out.find("   seed              12346 (--seed)\n"), std::string::npos);
 
@@ -541,7 +567,8 @@ TEST(QuorixProgram, SeedSelectsTheStream) {
 
 // Weighted events carry WTMAIN; attempts whose final state the dispatcher
 // cleared keep only their beams.  Compared with a direct caller of the
-// dispatcher using the same settings.
+// dispatcher using the same settings and the program's default of keeping
+// every photon (KeyRem 1).
 TEST(QuorixProgram, WeightedEventsCarryTheirWeights) {
   constexpr int events = 400;
   const program_result r =
@@ -552,7 +579,7 @@ TEST(QuorixProgram, WeightedEventsCarryTheirWeights) {
   std::shared_ptr<HepMC3::GenRunInfo> run;
   const auto read = read_events("w.hepmc", &run);
   ASSERT_EQ(read.size(), size_t{events});
-  EXPECT_EQ(run_attribute(run, "KeyOpt"), "3011");
+  EXPECT_EQ(run_attribute(run, "KeyOpt"), "3111");
 
   std::vector<event_copy> made;
   capture_stdout([&] {
@@ -563,7 +590,7 @@ TEST(QuorixProgram, WeightedEventsCarryTheirWeights) {
     double xpar[100] = {e, (1.0 - std::cos(0.7 * EVENTCONTROL.THETAMIN)) * (e * e) / 2.0,
                         (1.0 - std::cos(2.0 * EVENTCONTROL.THETAMAX)) * (e * e) / 2.0,
                         EVENTCONTROL.IRCUT};
-    int32_t npar[100] = {3011, 1022};
+    int32_t npar[100] = {3111, 1022};
     quorix::quorix(-1, xpar, npar);
     for (int n = 1; n <= events; ++n) {
       quorix::quorix(0, xpar, npar);
@@ -618,3 +645,366 @@ TEST(QuorixProgram, CommandFileSetsTheRun) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------- generators
+
+// A wrong generator, a digit the chosen generator does not accept, or an
+// option that does not fit it is one line and status 2 before anything runs
+// or is written.
+TEST(QuorixProgram, GeneratorAndOptionWordsAreCheckedFirst) {
+  const std::vector<error_case> cases = {
+      {{"--generator", "nosuch"},
+       "quorix: unknown generator nosuch (QUORX4, PELTRA, DORNAV, QXLOG4 or QXLOG5)"},
+      {{"--generator", "qxlog4", "--hepmc", "e.hepmc"},
+       "quorix: QXLOG4 makes no four-momenta: it cannot write --hepmc events"},
+      {{"--generator=QXLOG5", "--hepmc=e.hepmc"},
+       "quorix: QXLOG5 makes no four-momenta: it cannot write --hepmc events"},
+      {{"--keyopt", "3201"},
+       "quorix: KeyOpt 3201: KeyRem (hundreds digit) is 2, QUORX4 accepts 0 or 1"},
+      {{"--keyopt", "3031"},
+       "quorix: KeyOpt 3031: KeyWgt (tens digit) is 3, QUORX4 accepts 0, 1 or 2"},
+      {{"--keyopt", "3004"},
+       "quorix: KeyOpt 3004: KeyRnd (units digit) is 4, QUORX4 accepts 1, 2 or 3"},
+      {{"--keyopt", "2011"},
+       "quorix: KeyOpt 2011: the thousands digit selects the generator, QUORX4 is 3"},
+      {{"--keyopt", "13001"}, "quorix: KeyOpt 13001: an option word has four digits (0..9999)"},
+      {{"--keyopt", "-3001"}, "quorix: KeyOpt -3001: an option word has four digits (0..9999)"},
+      {{"--keyopt", "x"}, "quorix: --keyopt: not a whole number: 'x'"},
+      {{"--keyrad", "1024"},
+       "quorix: KeyRad 1024: KeyPia (units digit) is 4, QUORX4 accepts 0, 1, 2 or 3"},
+      {{"--keyrad", "1032"},
+       "quorix: KeyRad 1032: KeyMod (tens digit) is 3, QUORX4 accepts 1 or 2"},
+      {{"--keyrad", "1322"},
+       "quorix: KeyRad 1322: KeyUpd (hundreds digit) is 3, QUORX4 accepts 0, 1 or 2"},
+      {{"--keyrad", "2022"},
+       "quorix: KeyRad 2022: KeyZet (thousands digit) is 2, QUORX4 accepts 0 or 1"},
+      {{"--generator", "peltra", "--keyrad", "4"},
+       "quorix: KeyRad 4: KEYSIN (units digit) is 4, PELTRA accepts 0, 1, 2 or 3"},
+      {{"--generator", "peltra", "--keyopt", "1101"},
+       "quorix: KeyOpt 1101: PELTRA uses no hundreds digit, it must be 0"},
+      {{"--generator", "dornav", "--keyopt", "2001"},
+       "quorix: KeyOpt 2001: KEYWGT (tens digit) is 0, DORNAV accepts 1 or 2"},
+      {{"--generator", "dornav", "--keyrad", "203"},
+       "quorix: KeyRad 203: KEYFIN (hundreds digit) is 2, DORNAV accepts 0 or 1"},
+      {{"--generator", "dornav", "--keyrad", "105"},
+       "quorix: KeyRad 105: KEYBLO (units digit) is 5, DORNAV accepts 3 or 4"},
+      {{"--generator", "qxlog4", "--keyrad", "1"},
+       "quorix: KeyRad 1: QXLOG4 uses no units digit, it must be 0"},
+      {{"--generator", "peltra", "--remove-soft"},
+       "quorix: --remove-soft is an option of QUORX4, not of PELTRA"},
+      {{"--remove-soft", "--keyopt", "3001"},
+       "quorix: --remove-soft and --keyopt both set KeyRem: give one of them"},
+      {{"--keyopt", "3102", "--seed", "5"},
+       "quorix: --seed seeds marran (KeyRnd 1), but KeyOpt 3102 selects KeyRnd 2"},
+      {{"--summary", "s.json", "--hepmc", "s.json"},
+       "quorix: --hepmc and --summary name the same file"},
+  };
+  for (const error_case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const program_result r = run_program(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, c.message + "\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(exists("fort.16"));
+    EXPECT_FALSE(exists("e.hepmc"));
+    EXPECT_FALSE(exists("s.json"));
+  }
+}
+
+// The named generator runs with its inputs built from the settings: its own
+// input report in the reports, its option words in the summary, and for
+// PELTRA the very events of a direct caller of the dispatcher given the
+// angles in degrees of the transfer range QUORX4 generates.  QUORX4, PELTRA
+// and DORNAV give the same cross-section within their errors and the 1 % by
+// which their orders of QED corrections may differ; QXLOG4/5 return the
+// normalized 1.
+TEST(QuorixProgram, EveryGeneratorRunsFromTheCommandLine) {
+  struct generator_case {
+    const char* name;
+    const char* report_line;  // a line of its input report
+    const char* words;        // the summary's option words
+  };
+  const generator_case cases[] = {
+      {"quorx4", "QUORX4", "KeyOpt 3101, KeyRad 1022"},
+      {"Peltra", "PELTRA input", "KeyOpt 1001, KeyRad 0"},
+      {"DORNAV", "DORNAV/QXALOG", "KeyOpt 2011, KeyRad 103"},
+      {"qxlog4", "QXLOG4: INPUT PARAMETRES", "KeyOpt 4001, KeyRad 0"},
+      {"QxLog5", "QXLOG5: INPUT PARAMETRES", "KeyOpt 5001, KeyRad 0"},
+  };
+  std::vector<double> cross_sections, errors;
+  for (const generator_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const program_result r =
+        run_program({"--generator", c.name, "--events", "20000", "--seed", "7"});
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(read_file("fort.16").find(c.report_line), std::string::npos);
+    EXPECT_NE(r.out.find(std::string("   option words      ") + c.words + "\n"), std::string::npos)
+        << r.out;
+    const size_t at = r.out.find("   cross-section     ");
+    ASSERT_NE(at, std::string::npos);
+    cross_sections.push_back(std::stod(r.out.substr(at + 21)));
+    errors.push_back(std::stod(r.out.substr(r.out.find("+- ", at) + 3)));
+  }
+  for (size_t i = 1; i < 3; ++i)
+    EXPECT_LT(std::abs(cross_sections[i] - cross_sections[0]),
+              3 * std::hypot(errors[i], errors[0]) + 0.01 * cross_sections[0])
+        << cases[i].name;
+  EXPECT_EQ(cross_sections[3], 1.0);
+  EXPECT_EQ(cross_sections[4], 1.0);
+
+  // PELTRA's weighted events against the dispatcher called directly.
+  constexpr int events = 300;
+  ASSERT_EQ(
+      run_program({"--generator", "peltra", "--weighted", "--events", "300", "--hepmc", "p.hepmc"})
+          .status,
+      0);
+  std::shared_ptr<HepMC3::GenRunInfo> run;
+  const auto read = read_events("p.hepmc", &run);
+  ASSERT_EQ(read.size(), size_t{events});
+  EXPECT_EQ(run_attribute(run, "generator"), "PELTRA");
+  EXPECT_EQ(run_attribute(run, "KeyOpt"), "1011");
+  std::vector<event_copy> made;
+  capture_stdout([&] {
+    quorix::glimit(50000);
+    for (const char* command : {"ENERGY=91.187", "THETAMIN=0.024", "THETAMAX=0.058", "IRCUT=0.001"})
+      quorix::quorixcommands(command);
+    const double degrees = 180 / std::acos(-1.0);
+    double xpar[100] = {EVENTCONTROL.ENERGY,
+                        0.7 * EVENTCONTROL.THETAMIN * degrees,
+                        2.0 * EVENTCONTROL.THETAMAX * degrees,
+                        EVENTCONTROL.IRCUT,
+                        1.0,
+                        0.0};
+    int32_t npar[100] = {1011, 0};
+    quorix::quorix(-1, xpar, npar);
+    for (int n = 1; n <= events; ++n) {
+      quorix::quorix(0, xpar, npar);
+      made.push_back(copy_momset());
+    }
+  });
+  for (int n = 1; n <= events; ++n) {
+    SCOPED_TRACE(n);
+    const HepMC3::GenEvent& e = read[static_cast<size_t>(n - 1)];
+    const event_copy& m = made[static_cast<size_t>(n - 1)];
+    EXPECT_EQ(e.weight(), m.weight);
+    // The angles pass through a cosine and back: the same events to
+    // rounding, not bit for bit.
+    ASSERT_EQ(e.particles().size(), m.photons.size() + (m.p2[3] != 0 ? 4 : 2));
+    if (m.p2[3] != 0) {
+      const HepMC3::FourVector& p2 = e.particles()[2]->momentum();
+      const double read_p2[4] = {p2.px(), p2.py(), p2.pz(), p2.e()};
+      for (int k = 0; k < 4; ++k) EXPECT_NEAR(read_p2[k], m.p2[k], 1e-9);
+    }
+  }
+}
+
+// ------------------------------------------------------ balanced records
+
+// Every event of the file, read back with HepMC3, conserves four-momentum:
+// PELTRA and DORNAV to 1e-12 of the beam energy, QUORX4 keeping every photon
+// (the default), unweighted and weighted, to 1e-11 (its chain of boosts by
+// factors up to E/m_e leaves up to 5.4e-12 in 50000 events).  With
+// --remove-soft the run information says what is missing, and events miss
+// it (up to 3e-3 of the beam energy).
+TEST(QuorixProgram, EventRecordsBalanceFourMomentum) {
+  struct balance_case {
+    std::vector<std::string> args;
+    double tolerance;  // in units of the beam energy
+  };
+  const std::vector<balance_case> runs = {
+      {{"--events", "3000"}, 1e-11},
+      {{"--events", "3000", "--weighted"}, 1e-11},
+      {{"--events", "3000", "--keyrad", "1122"}, 1e-11},  // only the electron line radiates
+      {{"--generator", "peltra", "--events", "3000", "--weighted"}, 1e-12},
+      {{"--generator", "dornav", "--events", "3000"}, 1e-12},
+  };
+  for (const balance_case& c : runs) {
+    std::vector<std::string> args = c.args;
+    SCOPED_TRACE(args[1]);
+    args.insert(args.end(), {"--hepmc", "b.hepmc"});
+    const program_result r = run_program(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::shared_ptr<HepMC3::GenRunInfo> run;
+    const auto read = read_events("b.hepmc", &run);
+    ASSERT_EQ(read.size(), 3000u);
+    if (args[0] == "--events") {
+      EXPECT_EQ(run_attribute(run, "soft_photons").rfind("kept (KeyRem 1)", 0), 0u);
+    }
+    int with_photons = 0;
+    for (const HepMC3::GenEvent& e : read) {
+      const auto& particles = e.particles();
+      if (particles.size() == 2) continue;  // an attempt with its beams only
+      HepMC3::FourVector balance;
+      for (const auto& p : particles) {
+        if (p->status() == 4) balance -= p->momentum();
+        if (p->status() == 1) balance += p->momentum();
+        with_photons += p->pid() == 22;
+      }
+      const double beam = particles[0]->momentum().e();
+      for (const double component : {balance.px(), balance.py(), balance.pz(), balance.e()})
+        ASSERT_LE(std::abs(component), c.tolerance * beam) << e.event_number();
+    }
+    EXPECT_GT(with_photons, 1000);
+  }
+
+  ASSERT_EQ(run_program({"--events", "3000", "--remove-soft", "--hepmc", "b.hepmc"}).status, 0);
+  std::shared_ptr<HepMC3::GenRunInfo> run;
+  const auto read = read_events("b.hepmc", &run);
+  EXPECT_EQ(run_attribute(run, "KeyOpt"), "3001");
+  EXPECT_EQ(run_attribute(run, "soft_photons"),
+            "removed below IRCUT*ENERGY/2 (KeyRem 0): a final state misses the four-momentum of "
+            "the photons removed from it");
+  int missing = 0;
+  for (const HepMC3::GenEvent& e : read) {
+    HepMC3::FourVector balance;
+    for (const auto& p : e.particles()) {
+      if (p->status() == 1) balance += p->momentum();
+      if (p->status() == 4) balance -= p->momentum();
+    }
+    missing += std::abs(balance.e()) > 1e-9;
+  }
+  EXPECT_GT(missing, 300);
+}
+
+// ------------------------------------------------------------ run as data
+
+// The value of a top-level field of a summary, as text.
+std::string json_field(const std::string& json, const std::string& name) {
+  const std::string key = "\"" + name + "\": ";
+  const size_t at = json.find(key);
+  if (at == std::string::npos) return "";
+  const size_t start = at + key.size();
+  if (json[start] == '[') return json.substr(start, json.find(']', start) + 1 - start);
+  return json.substr(start, json.find_first_of(",\n}", start) - start);
+}
+double json_number(const std::string& json, const std::string& name) {
+  return std::stod(json_field(json, name));
+}
+// The fill count of the first histogram in the store file's index.
+long long first_histogram_count(const std::string& path) {
+  std::istringstream lines(read_file(path));
+  std::string header, index;
+  std::getline(lines, header);
+  std::getline(lines, index);
+  std::istringstream fields(index);
+  long long id = 0, start = 0, count = 0;
+  fields >> id >> start >> count;
+  return count;
+}
+
+// K jobs with different seeds, merged, are one run: the counts and sums
+// exactly those of the parts, the cross-section combined by attempts, in
+// agreement with one long run of the same size within the errors, whose
+// error it matches; their histogram files add up.  Jobs that are not parts
+// of one run are refused and nothing is written.
+TEST(QuorixProgram, MergedJobsAreOneRun) {
+  constexpr int jobs = 4;
+  std::vector<std::string> parts;
+  std::vector<std::string> merge_args = {"merge", "m.json"};
+  for (int k = 1; k <= jobs; ++k) {
+    const std::string n = std::to_string(k);
+    const program_result r = run_program(
+        {"--weighted", "--events", "4000", "--seed", std::to_string(100 + k), "--summary",
+         "j" + n + ".json", "--histograms", "j" + n + ".hist", "--report", "r" + n + ".txt"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    parts.push_back(read_file("j" + n + ".json"));
+    merge_args.push_back("j" + n + ".json");
+  }
+  const program_result one_run =
+      run_program({"--weighted", "--events", "16000", "--seed", "7", "--summary", "long.json"});
+  ASSERT_EQ(one_run.status, 0);
+  const std::string whole = read_file("long.json");
+  EXPECT_EQ(json_field(whole, "generator"), "\"QUORX4\"");
+  EXPECT_EQ(json_field(whole, "KeyOpt"), "3111");
+  EXPECT_EQ(json_field(whole, "seed"), "7");
+  EXPECT_EQ(json_field(whole, "version"), "\"" QUORIX_VERSION "\"");
+
+  merge_args.insert(merge_args.end(), {"--histograms", "m.hist"});
+  const program_result merged = run_program(merge_args);
+  ASSERT_EQ(merged.status, 0) << merged.err;
+  EXPECT_EQ(merged.err, "");
+  const std::string m = read_file("m.json");
+  EXPECT_EQ(json_field(m, "jobs"), "4");
+  EXPECT_EQ(json_field(m, "seeds"), "[101, 102, 103, 104]");
+  double sum = 0, sum2 = 0, weighted = 0, squares = 0;
+  long long events = 0, attempts = 0, filled = 0;
+  for (int k = 0; k < jobs; ++k) {
+    const std::string& p = parts[static_cast<size_t>(k)];
+    events += std::stoll(json_field(p, "events"));
+    const double n = json_number(p, "attempts");
+    attempts += std::stoll(json_field(p, "attempts"));
+    sum += json_number(p, "sum_weights");
+    sum2 += json_number(p, "sum_squared_weights");
+    weighted += n * json_number(p, "cross_section_nb");
+    squares += (n * json_number(p, "error_nb")) * (n * json_number(p, "error_nb"));
+    filled += first_histogram_count("j" + std::to_string(k + 1) + ".hist");
+  }
+  EXPECT_EQ(std::stoll(json_field(m, "events")), events);
+  EXPECT_EQ(std::stoll(json_field(m, "attempts")), attempts);
+  EXPECT_EQ(json_number(m, "sum_weights"), sum);
+  EXPECT_EQ(json_number(m, "sum_squared_weights"), sum2);
+  EXPECT_EQ(json_number(m, "cross_section_nb"), weighted / static_cast<double>(attempts));
+  EXPECT_EQ(json_number(m, "error_nb"), std::sqrt(squares) / static_cast<double>(attempts));
+  EXPECT_EQ(first_histogram_count("m.hist"), filled);
+
+  const double xm = json_number(m, "cross_section_nb"), dm = json_number(m, "error_nb");
+  const double xl = json_number(whole, "cross_section_nb"), dl = json_number(whole, "error_nb");
+  EXPECT_LT(std::abs(xm - xl), 3 * std::sqrt(dm * dm + dl * dl));
+  EXPECT_NEAR(dm / dl, 1.0, 0.2);
+
+  // Not parts of one run.
+  write_text("other.cmd", "ENERGY=91.187\nTHETAMIN=0.025\nTHETAMAX=0.058\nIRCUT=0.001\n");
+  ASSERT_EQ(run_program({"--cmd", "other.cmd", "--weighted", "--events", "100", "--seed", "5",
+                         "--summary", "angle.json"})
+                .status,
+            0);
+  ASSERT_EQ(run_program({"--events", "100", "--seed", "6", "--summary", "unweighted.json"}).status,
+            0);
+  ASSERT_EQ(run_program({"--generator", "peltra", "--weighted", "--events", "100", "--seed", "8",
+                         "--summary", "peltra.json"})
+                .status,
+            0);
+  write_text("bad.json", "{\"program\": \"quorix\", \"version\": \"0\"}\n");
+  // A job whose histogram file the store cannot read.
+  std::string broken = parts[1];
+  broken.replace(broken.find("\"j2.hist\""), 9, "\"broken.hist\"");
+  write_text("broken.json", broken);
+  write_text("broken.hist", "not a store file\n");
+  const std::vector<error_case> refused = {
+      {{"j1.json", "j1.json"},
+       "quorix merge: the jobs j1.json and j1.json share the seed 101: their events are the same"},
+      {{"j1.json", "angle.json"},
+       "quorix merge: the jobs differ in THETAMIN: j1.json has 0.024000000208616257, angle.json "
+       "has 0.02500000037252903"},
+      {{"j1.json", "unweighted.json"},
+       "quorix merge: the jobs differ in KeyOpt: j1.json has 3111, unweighted.json has 3101"},
+      {{"j1.json", "peltra.json"},
+       "quorix merge: the jobs differ in generator: j1.json has QUORX4, peltra.json has PELTRA"},
+      {{"j1.json", "bad.json"},
+       "quorix merge: cannot use the job bad.json: no field \"generator\""},
+      {{"j1.json", "missing.json"},
+       "quorix merge: cannot use the job missing.json: cannot read it"},
+      {{"j1.json", "long.json", "--histograms", "x.hist"},
+       "quorix merge: the job long.json wrote no histogram file (--histograms)"},
+      {{"j1.json", "broken.json", "--histograms", "x.hist"},
+       "quorix merge: the histogram store stopped (its message is above)"},
+      {{"j1.json", "j2.json", "--histograms", "out.json"},
+       "quorix merge: OUT.json and --histograms name the same file"},
+      {{"j1.json", "--bogus"},
+       "quorix merge: unknown option --bogus (usage: quorix merge OUT.json JOB.json... "
+       "[--histograms FILE])"},
+      {{}, "quorix merge: usage: quorix merge OUT.json JOB.json... [--histograms FILE]"},
+  };
+  for (const error_case& c : refused) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> args = {"merge", "out.json"};
+    if (c.args.empty()) args.pop_back();
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const program_result r = run_program(args);
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.err, c.message + "\n");
+    EXPECT_FALSE(exists("out.json"));
+    EXPECT_FALSE(exists("x.hist"));
+  }
+}

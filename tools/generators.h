@@ -1,0 +1,37 @@
+// The generators the quorix program runs through the dispatcher: their names,
+// their default option words, the digits each accepts and their inputs built
+// from the settings of the command file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "quorix.h"
+
+namespace quorix::tools {
+
+// The dispatcher's generator digit (thousands digit of KeyOpt).
+enum class generator : int32_t { peltra = 1, dornav = 2, quorx4 = 3, qxlog4 = 4, qxlog5 = 5 };
+
+// The generator of a name, case-insensitive; false for an unknown name.
+bool generator_of(std::string_view name, generator& g);
+const char* generator_name(generator g);
+// QXLOG4 and QXLOG5 build no four-momenta.
+bool makes_four_momenta(generator g);
+
+// The program's option words of a generator: weighted or not, and for
+// QUORX4 whether photons below the removal energy leave the event.
+int32_t default_key_opt(generator g, bool weighted, bool remove_soft);
+int32_t default_key_rad(generator g);
+
+// Empty when every digit of KeyOpt and KeyRad is one that generator g
+// accepts; otherwise one line naming the first wrong digit.
+std::string option_word_problem(generator g, int64_t key_opt, int64_t key_rad);
+
+// XPAR of generator g from the settings: transfers (GeV**2) for QUORX4 and
+// QXLOG4/5, angles in degrees for PELTRA and DORNAV, the infrared cut as
+// each takes it.
+void generator_inputs(generator g, const quorix_eventcontrol& settings, double* xpar);
+
+}  // namespace quorix::tools
