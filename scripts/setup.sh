@@ -13,7 +13,7 @@ packages="g++ gcc gfortran make cmake libf2c2-dev googletest libgtest-dev libben
 openjdk-17-jdk-headless g++-multilib openjdk-17-jre-headless:i386 libf2c2-dev:i386
 python3 python3-mpmath pkg-config
 texlive-latex-base texlive-pictures latex2html poppler-utils
-slurm-wlm munge"
+slurm-wlm munge bc"
 
 missing=""
 for package in $packages; do
