@@ -1,18 +1,16 @@
-// HepMC3 ASCII event files of the quorix program.  Each event of MOMSET
-// becomes one GenEvent: beams e- (P1) and e+ (Q1), status 4, into one vertex;
+// HepMC3 ASCII event files of the quorix program.  Each event of MOMSET is
+// one event record: beams e- (P1) and e+ (Q1), status 4, into one vertex;
 // outgoing e- (P2), e+ (Q2) and every photon, status 1, out of that vertex.
 // HepMC3's WriterAscii writes the file header and the run information; the
-// event records are written here in its Asciiv3 layout, each number as the
+// event records are written here straight from MOMSET in its Asciiv3 layout
+// (as WriterAscii writes a GenEvent built from them), each number as the
 // shortest text that reads back to the same double (std::to_chars), because
-// WriterAscii's printf("%.16e") costs more than generating the event.
+// building the event objects and WriterAscii's printf("%.16e") cost more
+// than generating the event.
 #include "tools/hepmc_output.h"
 
 #include <HepMC3/Attribute.h>
-#include <HepMC3/GenCrossSection.h>
-#include <HepMC3/GenEvent.h>
-#include <HepMC3/GenParticle.h>
 #include <HepMC3/GenRunInfo.h>
-#include <HepMC3/GenVertex.h>
 #include <HepMC3/WriterAscii.h>
 
 #include <charconv>
@@ -53,25 +51,27 @@ void append(std::string& text, long long value) {
   text.append(digits, result.ptr);
 }
 
-// Attribute text as WriterAscii escapes it: "\" doubled, a newline as "\|".
-void append_escaped(std::string& text, const std::string& value) {
-  for (char c : value) {
-    if (c == '\\')
-      text += "\\\\";
-    else if (c == '\n')
-      text += "\\|";
-    else
-      text += c;
-  }
+// A number as printf("%.8e") writes it (correctly rounded, as to_chars).
+void append_fixed8(std::string& text, double value) {
+  char digits[32];
+  const auto result =
+      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific, 8);
+  text += ' ';
+  text.append(digits, result.ptr);
 }
 
-HepMC3::FourVector four_vector(const double* p) { return {p[0], p[1], p[2], p[3]}; }
-
-// The generated mass is the generator's: AMEL for e-, e+ and 0 for photons.
-HepMC3::GenParticlePtr particle(const double* p, int pdg, int status, double mass) {
-  auto particle = std::make_shared<HepMC3::GenParticle>(four_vector(p), pdg, status);
-  particle->set_generated_mass(mass);
-  return particle;
+// One particle line of the Asciiv3 layout: id, parent (0 for none, the
+// vertex id otherwise), PDG code, px py pz e (GeV), generated mass, status.
+void append_particle(std::string& text, int id, int parent, int pdg, const double* p, double mass,
+                     int status) {
+  text += 'P';
+  append(text, static_cast<long long>(id));
+  append(text, static_cast<long long>(parent));
+  append(text, static_cast<long long>(pdg));
+  for (int k = 0; k < 4; ++k) append(text, p[k]);
+  append(text, mass);
+  append(text, static_cast<long long>(status));
+  text += '\n';
 }
 
 }  // namespace
@@ -122,104 +122,39 @@ void hepmc_output::begin(const run_description& run) {
 
 void hepmc_output::write_event(int64_t number, double weight, double xsec_nb, double error_nb,
                                int64_t accepted, int64_t attempts) {
-  HepMC3::GenEvent event(run_info_, HepMC3::Units::GEV, HepMC3::Units::MM);
-  event.set_event_number(static_cast<int>(number));
-  event.weights() = {weight};
-
-  const auto beam_electron = particle(MOMSET.P1, electron, beam_status, QXPAR2.AMEL);
-  const auto beam_positron = particle(MOMSET.Q1, positron, beam_status, QXPAR2.AMEL);
   // A weighted attempt with a zero crude weight has had its final state
   // cleared by the dispatcher: it holds its beams only, without a vertex (a
   // vertex without outgoing particles is not written).
-  if (MOMSET.P2[3] == 0 && MOMSET.Q2[3] == 0) {
-    event.add_particle(beam_electron);
-    event.add_particle(beam_positron);
-  } else {
-    auto vertex = std::make_shared<HepMC3::GenVertex>();
-    vertex->add_particle_in(beam_electron);
-    vertex->add_particle_in(beam_positron);
-    vertex->add_particle_out(particle(MOMSET.P2, electron, final_status, QXPAR2.AMEL));
-    vertex->add_particle_out(particle(MOMSET.Q2, positron, final_status, QXPAR2.AMEL));
-    const int32_t photons = momset_photons();
-    for (int32_t i = 1; i <= photons; ++i) {
-      double k[4];
-      quorix::photon_row(MOMSET.PHO, i, k);
-      vertex->add_particle_out(particle(k, photon, final_status, 0.0));
-    }
-    event.add_vertex(vertex);
-  }
-
-  // The cross-section takes its per-weight size from the event's run info,
-  // so it is attached before it is set.
-  auto cross_section = std::make_shared<HepMC3::GenCrossSection>();
-  event.set_cross_section(cross_section);
-  cross_section->set_cross_section(xsec_nb * pb_per_nb, error_nb * pb_per_nb,
-                                   static_cast<long>(accepted), static_cast<long>(attempts));
-  write(event);
-}
-
-// One event in the layout of WriterAscii: E, U, W and A lines, then every
-// particle, each preceded by its production vertex when that has several
-// incoming particles and was not written yet.
-void hepmc_output::write(const HepMC3::GenEvent& event) {
+  const bool beams_only = MOMSET.P2[3] == 0 && MOMSET.Q2[3] == 0;
+  const int32_t photons = beams_only ? 0 : momset_photons();
   std::string& text = lines_;
   text.clear();
   text += 'E';
-  append(text, static_cast<long long>(event.event_number()));
-  append(text, static_cast<long long>(event.vertices().size()));
-  append(text, static_cast<long long>(event.particles().size()));
-  text += "\nU ";
-  text += HepMC3::Units::name(event.momentum_unit());
-  text += ' ';
-  text += HepMC3::Units::name(event.length_unit());
-  text += "\nW";
-  for (double weight : event.weights()) append(text, weight);
+  append(text, static_cast<long long>(static_cast<int>(number)));
+  append(text, static_cast<long long>(beams_only ? 0 : 1));
+  append(text, static_cast<long long>(beams_only ? 2 : 4 + photons));
+  text += "\nU GEV MM\nW";
+  append(text, weight);
+  // The running cross-section in pb as GenCrossSection writes it: "%.8e"
+  // for both numbers, then the two counts.
+  text += "\nA 0 GenCrossSection";
+  append_fixed8(text, xsec_nb * pb_per_nb);
+  append_fixed8(text, error_nb * pb_per_nb);
+  append(text, static_cast<long long>(static_cast<long>(accepted)));
+  append(text, static_cast<long long>(static_cast<long>(attempts)));
   text += '\n';
-  std::string value;
-  for (const auto& [name, by_id] : event.attributes()) {
-    for (const auto& [id, attribute] : by_id) {
-      if (!attribute->to_string(value)) continue;
-      text += 'A';
-      append(text, static_cast<long long>(id));
-      text += ' ';
-      text += name;
-      text += ' ';
-      append_escaped(text, value);
-      text += '\n';
+  append_particle(text, 1, 0, electron, MOMSET.P1, QXPAR2.AMEL, beam_status);
+  append_particle(text, 2, 0, positron, MOMSET.Q1, QXPAR2.AMEL, beam_status);
+  if (!beams_only) {
+    // Vertex -1: the two beams in, the final state out.
+    text += "V -1 0 [1,2]\n";
+    append_particle(text, 3, -1, electron, MOMSET.P2, QXPAR2.AMEL, final_status);
+    append_particle(text, 4, -1, positron, MOMSET.Q2, QXPAR2.AMEL, final_status);
+    for (int32_t i = 1; i <= photons; ++i) {
+      double k[4];
+      quorix::photon_row(MOMSET.PHO, i, k);
+      append_particle(text, 4 + i, -1, photon, k, 0.0, final_status);
     }
-  }
-  int written_vertex = 0;  // vertex ids are negative
-  for (const auto& p : event.particles()) {
-    int parent = 0;
-    if (const auto v = p->production_vertex()) {
-      parent = v->particles_in().size() == 1 ? v->particles_in()[0]->id() : v->id();
-      if (parent < 0 && v->id() != written_vertex) {
-        text += "V";
-        append(text, static_cast<long long>(v->id()));
-        append(text, static_cast<long long>(v->status()));
-        text += " [";
-        const char* separator = "";
-        for (const auto& in : v->particles_in()) {
-          text += separator;
-          text += std::to_string(in->id());
-          separator = ",";
-        }
-        text += "]\n";
-        written_vertex = v->id();
-      }
-    }
-    text += 'P';
-    append(text, static_cast<long long>(p->id()));
-    append(text, static_cast<long long>(parent));
-    append(text, static_cast<long long>(p->pid()));
-    const HepMC3::FourVector& m = p->momentum();
-    append(text, m.px());
-    append(text, m.py());
-    append(text, m.pz());
-    append(text, m.e());
-    append(text, p->generated_mass());
-    append(text, static_cast<long long>(p->status()));
-    text += '\n';
   }
   stream_.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
