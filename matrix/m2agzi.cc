@@ -56,7 +56,9 @@ photon_products products(const quorix_momz& momz, const quorix_moms& line, int j
 
 }  // namespace
 
-void m2agzi(int32_t /*mode*/) {
+void m2agzi(int32_t mode) { m2agzi(mode, true); }
+
+void m2agzi(int32_t /*mode*/, bool whole_vector) {
   const double cmsene = QXPAR2.CMSENE;
   const double s = cmsene * cmsene;
   const double m = QXPAR2.AMEL;
@@ -165,6 +167,7 @@ void m2agzi(int32_t /*mode*/) {
   slot(20) = 0.0;
   slot(21) = 0.0;
   slot(22) = 0.0;
+  if (!whole_vector) return;
 
   // Form B: fixed first order, events with at most one photon.  The
   // coupling-product terms take the couplings of the fixed mixing value.

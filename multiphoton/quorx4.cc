@@ -425,7 +425,11 @@ double weigh_event(double tran, double amsp, double amsq, attempt_weights& w) {
   weigh_lines(w);
   w.wtff = form_factors();
   fill_monitor(state.ida + 4, w.wtff, 1.0, part_weight_acceptance);
-  model(1, w.wtm);
+  // Unweighted events leave with WTVEC cleared: the model weight alone.
+  if (state.keywgt == 0)
+    model_weight_only(1, w.wtm);
+  else
+    model(1, w.wtm);
   return w.wt1 * w.wta * w.wtb * WGTSUP.WT3 * w.wtff * w.wtm;
 }
 
