@@ -13,8 +13,11 @@
 #include <HepMC3/GenRunInfo.h>
 #include <HepMC3/WriterAscii.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <sstream>
+#include <string_view>
 
 #include "records/records.h"
 #include "run/run.h"
@@ -37,42 +40,52 @@ const char* const weight_name = "WTMAIN";
 // pb per nb.
 constexpr double pb_per_nb = 1000.0;
 
-void append(std::string& text, double value) {
-  char digits[32];
-  const auto result =
-      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific);
-  text += ' ';
-  text.append(digits, result.ptr);
+// The event text is built in one buffer of the largest event's size, at a
+// moving end pointer; each number is written by to_chars in place.
+void put(char*& end, char c) { *end++ = c; }
+void put(char*& end, std::string_view text) {
+  std::memcpy(end, text.data(), text.size());
+  end += text.size();
 }
-void append(std::string& text, long long value) {
-  char digits[24];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  text += ' ';
-  text.append(digits, result.ptr);
+// A blank, then the shortest text that reads back to the same double.
+void put_number(char*& end, double value) {
+  *end++ = ' ';
+  end = std::to_chars(end, end + 32, value, std::chars_format::scientific).ptr;
 }
-
-// A number as printf("%.8e") writes it (correctly rounded, as to_chars).
-void append_fixed8(std::string& text, double value) {
-  char digits[32];
-  const auto result =
-      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific, 8);
-  text += ' ';
-  text.append(digits, result.ptr);
+// A blank, then the number as printf("%.8e") writes it (correctly rounded,
+// as to_chars).
+void put_fixed8(char*& end, double value) {
+  *end++ = ' ';
+  end = std::to_chars(end, end + 32, value, std::chars_format::scientific, 8).ptr;
+}
+void put_number(char*& end, long long value) {
+  *end++ = ' ';
+  end = std::to_chars(end, end + 24, value).ptr;
 }
 
 // One particle line of the Asciiv3 layout: id, parent (0 for none, the
 // vertex id otherwise), PDG code, px py pz e (GeV), generated mass, status.
-void append_particle(std::string& text, int id, int parent, int pdg, const double* p, double mass,
-                     int status) {
-  text += 'P';
-  append(text, static_cast<long long>(id));
-  append(text, static_cast<long long>(parent));
-  append(text, static_cast<long long>(pdg));
-  for (int k = 0; k < 4; ++k) append(text, p[k]);
-  append(text, mass);
-  append(text, static_cast<long long>(status));
-  text += '\n';
+void put_particle(char*& end, int id, int parent, int pdg, const double* p, double mass,
+                  int status) {
+  put(end, 'P');
+  put_number(end, static_cast<long long>(id));
+  put_number(end, static_cast<long long>(parent));
+  put_number(end, static_cast<long long>(pdg));
+  for (int k = 0; k < 4; ++k) put_number(end, p[k]);
+  put_number(end, mass);
+  put_number(end, static_cast<long long>(status));
+  put(end, '\n');
 }
+
+// Longest lines: a particle line holds 3 integers, 5 numbers and the status
+// (each number at most 25 characters with its blank); the event's opening
+// lines hold 3 integers, the weight, the two cross-section numbers and
+// counts.
+constexpr std::size_t particle_line_size = 1 + 3 * 21 + 5 * 25 + 21 + 1;
+constexpr std::size_t opening_lines_size = 512;
+constexpr std::size_t event_text_size = opening_lines_size + (4 + 100) * particle_line_size;
+// The file's buffer: large writes cost fewer system calls.
+constexpr std::size_t file_buffer_size = 1 << 20;
 
 }  // namespace
 
@@ -80,6 +93,9 @@ hepmc_output::hepmc_output() = default;
 hepmc_output::~hepmc_output() = default;
 
 bool hepmc_output::open(const std::string& path) {
+  file_buffer_.resize(file_buffer_size);
+  stream_.rdbuf()->pubsetbuf(file_buffer_.data(),
+                             static_cast<std::streamsize>(file_buffer_.size()));
   stream_.open(path, std::ios::out | std::ios::trunc);
   return stream_.is_open();
 }
@@ -117,7 +133,7 @@ void hepmc_output::begin(const run_description& run) {
   std::string text = header.str();
   if (text.ends_with(listing_end)) text.resize(text.size() - listing_end.size());
   stream_ << text;
-  lines_.reserve(1 << 14);
+  lines_.resize(event_text_size);
 }
 
 void hepmc_output::write_event(int64_t number, double weight, double xsec_nb, double error_nb,
@@ -126,37 +142,37 @@ void hepmc_output::write_event(int64_t number, double weight, double xsec_nb, do
   // cleared by the dispatcher: it holds its beams only, without a vertex (a
   // vertex without outgoing particles is not written).
   const bool beams_only = MOMSET.P2[3] == 0 && MOMSET.Q2[3] == 0;
-  const int32_t photons = beams_only ? 0 : momset_photons();
-  std::string& text = lines_;
-  text.clear();
-  text += 'E';
-  append(text, static_cast<long long>(static_cast<int>(number)));
-  append(text, static_cast<long long>(beams_only ? 0 : 1));
-  append(text, static_cast<long long>(beams_only ? 2 : 4 + photons));
-  text += "\nU GEV MM\nW";
-  append(text, weight);
+  const int32_t photons = beams_only ? 0 : std::min(momset_photons(), 100);
+  char* const begin = lines_.data();
+  char* end = begin;
+  put(end, 'E');
+  put_number(end, static_cast<long long>(static_cast<int>(number)));
+  put_number(end, static_cast<long long>(beams_only ? 0 : 1));
+  put_number(end, static_cast<long long>(beams_only ? 2 : 4 + photons));
+  put(end, "\nU GEV MM\nW");
+  put_number(end, weight);
   // The running cross-section in pb as GenCrossSection writes it: "%.8e"
   // for both numbers, then the two counts.
-  text += "\nA 0 GenCrossSection";
-  append_fixed8(text, xsec_nb * pb_per_nb);
-  append_fixed8(text, error_nb * pb_per_nb);
-  append(text, static_cast<long long>(static_cast<long>(accepted)));
-  append(text, static_cast<long long>(static_cast<long>(attempts)));
-  text += '\n';
-  append_particle(text, 1, 0, electron, MOMSET.P1, QXPAR2.AMEL, beam_status);
-  append_particle(text, 2, 0, positron, MOMSET.Q1, QXPAR2.AMEL, beam_status);
+  put(end, "\nA 0 GenCrossSection");
+  put_fixed8(end, xsec_nb * pb_per_nb);
+  put_fixed8(end, error_nb * pb_per_nb);
+  put_number(end, static_cast<long long>(static_cast<long>(accepted)));
+  put_number(end, static_cast<long long>(static_cast<long>(attempts)));
+  put(end, '\n');
+  put_particle(end, 1, 0, electron, MOMSET.P1, QXPAR2.AMEL, beam_status);
+  put_particle(end, 2, 0, positron, MOMSET.Q1, QXPAR2.AMEL, beam_status);
   if (!beams_only) {
     // Vertex -1: the two beams in, the final state out.
-    text += "V -1 0 [1,2]\n";
-    append_particle(text, 3, -1, electron, MOMSET.P2, QXPAR2.AMEL, final_status);
-    append_particle(text, 4, -1, positron, MOMSET.Q2, QXPAR2.AMEL, final_status);
+    put(end, "V -1 0 [1,2]\n");
+    put_particle(end, 3, -1, electron, MOMSET.P2, QXPAR2.AMEL, final_status);
+    put_particle(end, 4, -1, positron, MOMSET.Q2, QXPAR2.AMEL, final_status);
     for (int32_t i = 1; i <= photons; ++i) {
       double k[4];
       quorix::photon_row(MOMSET.PHO, i, k);
-      append_particle(text, 4 + i, -1, photon, k, 0.0, final_status);
+      put_particle(end, 4 + i, -1, photon, k, 0.0, final_status);
     }
   }
-  stream_.write(text.data(), static_cast<std::streamsize>(text.size()));
+  stream_.write(begin, static_cast<std::streamsize>(end - begin));
 }
 
 bool hepmc_output::close() {

@@ -47,7 +47,8 @@ class hepmc_output {
  private:
   std::ofstream stream_;
   std::shared_ptr<HepMC3::GenRunInfo> run_info_;
-  std::string lines_;  // the text of one event, reused
+  std::string lines_;        // the text of one event, reused
+  std::string file_buffer_;  // the file stream's buffer
 };
 
 }  // namespace quorix::tools
