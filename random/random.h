@@ -4,6 +4,7 @@
 // the four-vector products and sums that the generators share.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -59,6 +60,12 @@ void rotod2(double phi, const double* p, double* q);
 void rotod3(double phi, const double* p, double* q);
 // A rotation's cosine and sine, computed once for several vectors; the
 // rotations by it give the same numbers as rotod2 and rotod3 by its angle.
+// True when a and b have the same bits: a value kept from a call with a
+// is then exactly the value for b.
+inline bool same_bits(double a, double b) {
+  return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
+
 struct rotation {
   double c, s;
 };

@@ -1,7 +1,9 @@
 // Real part of the photon vacuum polarization Re Pi(s): the one-loop electron,
 // muon and tau loops, exact or in their large-|s| logarithmic form, minus a
 // fit a + b ln(1 + c|s|) of the hadronic part over regions of |s|.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "io/io.h"
 #include "vacpol/vacpol.h"
@@ -87,9 +89,24 @@ double loop_function(double s, double m) {
 }  // namespace
 
 double repi_leptonic(double s) {
+  // An event asks for the same few arguments more than once (the transfer
+  // for two fits, the fixed s): the last four values are kept, by the bits
+  // of their argument.
+  constexpr int kept = 4;
+  static uint64_t kept_arguments[kept];
+  static double kept_values[kept];
+  static int kept_count = 0, next = 0;
+  const uint64_t bits = std::bit_cast<uint64_t>(s);
+  for (int i = 0; i < kept_count; ++i)
+    if (kept_arguments[i] == bits) return kept_values[i];
   double sum = 0.0;
   for (double m : lepton_masses) sum += loop_function(s, m);
-  return -alpha_over_3pi * sum;
+  const double value = -alpha_over_3pi * sum;
+  kept_arguments[next] = bits;
+  kept_values[next] = value;
+  next = (next + 1) % kept;
+  if (kept_count < kept) ++kept_count;
+  return value;
 }
 
 double repil(double s) {
