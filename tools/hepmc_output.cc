@@ -14,7 +14,9 @@
 #include <HepMC3/WriterAscii.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <sstream>
 #include <string_view>
@@ -58,6 +60,32 @@ void put_fixed8(char*& end, double value) {
   *end++ = ' ';
   end = std::to_chars(end, end + 32, value, std::chars_format::scientific, 8).ptr;
 }
+// A number that repeats from event to event (the beams' momenta, masses,
+// unit weights): its text is kept with its bits and copied while they stay.
+struct kept_number {
+  uint64_t bits = 0;
+  bool known = false;
+  uint8_t size = 0;
+  char text[32];
+};
+void put_number(char*& end, double value, kept_number& kept) {
+  const uint64_t bits = std::bit_cast<uint64_t>(value);
+  if (!kept.known || kept.bits != bits) {
+    kept.size = static_cast<uint8_t>(
+        std::to_chars(kept.text, kept.text + sizeof kept.text, value, std::chars_format::scientific)
+            .ptr -
+        kept.text);
+    kept.bits = bits;
+    kept.known = true;
+  }
+  *end++ = ' ';
+  std::memcpy(end, kept.text, kept.size);
+  end += kept.size;
+}
+// The kept numbers: both beams' four components, the two masses, the weight.
+kept_number beam_numbers[2][4];
+kept_number electron_mass_number, photon_mass_number, weight_number;
+
 void put_number(char*& end, long long value) {
   *end++ = ' ';
   end = std::to_chars(end, end + 24, value).ptr;
@@ -65,14 +93,18 @@ void put_number(char*& end, long long value) {
 
 // One particle line of the Asciiv3 layout: id, parent (0 for none, the
 // vertex id otherwise), PDG code, px py pz e (GeV), generated mass, status.
+// beam: the kept numbers of the beam's components, or null.
 void put_particle(char*& end, int id, int parent, int pdg, const double* p, double mass,
-                  int status) {
+                  kept_number& mass_number, int status, kept_number* beam = nullptr) {
   put(end, 'P');
   put_number(end, static_cast<long long>(id));
   put_number(end, static_cast<long long>(parent));
   put_number(end, static_cast<long long>(pdg));
-  for (int k = 0; k < 4; ++k) put_number(end, p[k]);
-  put_number(end, mass);
+  if (beam)
+    for (int k = 0; k < 4; ++k) put_number(end, p[k], beam[k]);
+  else
+    for (int k = 0; k < 4; ++k) put_number(end, p[k]);
+  put_number(end, mass, mass_number);
   put_number(end, static_cast<long long>(status));
   put(end, '\n');
 }
@@ -150,7 +182,7 @@ void hepmc_output::write_event(int64_t number, double weight, double xsec_nb, do
   put_number(end, static_cast<long long>(beams_only ? 0 : 1));
   put_number(end, static_cast<long long>(beams_only ? 2 : 4 + photons));
   put(end, "\nU GEV MM\nW");
-  put_number(end, weight);
+  put_number(end, weight, weight_number);
   // The running cross-section in pb as GenCrossSection writes it: "%.8e"
   // for both numbers, then the two counts.
   put(end, "\nA 0 GenCrossSection");
@@ -159,17 +191,19 @@ void hepmc_output::write_event(int64_t number, double weight, double xsec_nb, do
   put_number(end, static_cast<long long>(static_cast<long>(accepted)));
   put_number(end, static_cast<long long>(static_cast<long>(attempts)));
   put(end, '\n');
-  put_particle(end, 1, 0, electron, MOMSET.P1, QXPAR2.AMEL, beam_status);
-  put_particle(end, 2, 0, positron, MOMSET.Q1, QXPAR2.AMEL, beam_status);
+  put_particle(end, 1, 0, electron, MOMSET.P1, QXPAR2.AMEL, electron_mass_number, beam_status,
+               beam_numbers[0]);
+  put_particle(end, 2, 0, positron, MOMSET.Q1, QXPAR2.AMEL, electron_mass_number, beam_status,
+               beam_numbers[1]);
   if (!beams_only) {
     // Vertex -1: the two beams in, the final state out.
     put(end, "V -1 0 [1,2]\n");
-    put_particle(end, 3, -1, electron, MOMSET.P2, QXPAR2.AMEL, final_status);
-    put_particle(end, 4, -1, positron, MOMSET.Q2, QXPAR2.AMEL, final_status);
+    put_particle(end, 3, -1, electron, MOMSET.P2, QXPAR2.AMEL, electron_mass_number, final_status);
+    put_particle(end, 4, -1, positron, MOMSET.Q2, QXPAR2.AMEL, electron_mass_number, final_status);
     for (int32_t i = 1; i <= photons; ++i) {
       double k[4];
       quorix::photon_row(MOMSET.PHO, i, k);
-      put_particle(end, 4 + i, -1, photon, k, 0.0, final_status);
+      put_particle(end, 4 + i, -1, photon, k, 0.0, photon_mass_number, final_status);
     }
   }
   stream_.write(begin, static_cast<std::streamsize>(end - begin));
