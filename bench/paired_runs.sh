@@ -5,7 +5,7 @@
 # Usage: bench/paired_runs.sh OLD_QUORIX NEW_QUORIX [PAIRS=7] [CORE=11]
 #        [UNWEIGHTED_EVENTS=100000] [WEIGHTED_EVENTS=300000]
 set -e
-old=$1; new=$2; pairs=${3:-7}; core=${4:-11}; nu=${5:-100000}; nw=${6:-300000}
+old=$(realpath "$1"); new=$(realpath "$2"); pairs=${3:-7}; core=${4:-11}; nu=${5:-100000}; nw=${6:-300000}
 [ -x "$old" ] && [ -x "$new" ] || { echo "usage: $0 OLD_QUORIX NEW_QUORIX [PAIRS] [CORE] [NU] [NW]"; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
