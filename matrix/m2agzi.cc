@@ -56,7 +56,9 @@ photon_products products(const quorix_momz& momz, const quorix_moms& line, int j
 
 }  // namespace
 
-void m2agzi(int32_t /*mode*/) {
+void m2agzi(int32_t mode) { m2agzi(mode, true); }
+
+void m2agzi(int32_t /*mode*/, bool whole_vector) {
   const double cmsene = QXPAR2.CMSENE;
   const double s = cmsene * cmsene;
   const double m = QXPAR2.AMEL;
@@ -74,7 +76,13 @@ void m2agzi(int32_t /*mode*/) {
   const double u = minkowski_difference_square(p1, q2);
   const double up = minkowski_difference_square(q1, p2);
   const double lt = 0.5 * std::log(tr / m2);
-  const double ls = 0.5 * std::log(s / m2);
+  // The logarithm and Z phase at s are fixed for the run: kept from the
+  // last call with the same s, mass and Z parameters.
+  static bool known = false;
+  static double last_s, last_m2, last_mz, last_gammz, ls, phis;
+  const bool same_run = known && same_bits(s, last_s) && same_bits(m2, last_m2) &&
+                        same_bits(mz, last_mz) && same_bits(gammz, last_gammz);
+  if (!same_run) ls = 0.5 * std::log(s / m2);
   const double lsp = 0.5 * std::log(sp / m2);
   const double lu = 0.5 * std::log(std::fabs(4.0 * m2 - s + tr) / m2);
   const double lup = 0.5 * std::log(std::fabs(4.0 * m2 - sp + tr) / m2);
@@ -98,7 +106,14 @@ void m2agzi(int32_t /*mode*/) {
   const double rs = (s - mz2) * ni / ds, is = -gams * mz * ni / ds;
   const double rsp = (sp - mz2) * ni / dsp, isp = -gamsp * mz * ni / dsp;
   const double rsv = rs * vs, isv = is * vs, rspv = rsp * vsp, ispv = isp * vsp;
-  const double phis = std::acos((mz2 - s) / std::sqrt(ds));
+  if (!same_run) {
+    phis = std::acos((mz2 - s) / std::sqrt(ds));
+    known = true;
+    last_s = s;
+    last_m2 = m2;
+    last_mz = mz;
+    last_gammz = gammz;
+  }
   const double phisp = std::acos((mz2 - sp) / std::sqrt(dsp));
 
   // Virtual correction of the interference, real and imaginary parts.
@@ -165,6 +180,7 @@ void m2agzi(int32_t /*mode*/) {
   slot(20) = 0.0;
   slot(21) = 0.0;
   slot(22) = 0.0;
+  if (!whole_vector) return;
 
   // Form B: fixed first order, events with at most one photon.  The
   // coupling-product terms take the couplings of the fixed mixing value.

@@ -10,8 +10,15 @@ namespace quorix {
 // Model weight of the current event (KeyMod 1: model1, 2: model2); the mode
 // is handed on unchanged and read by no one.
 void model(int32_t mode, double& wt);
+// The model weight alone, for callers that clear WTVEC before anyone reads
+// it (unweighted events): with KeyMod 2 only the slots that feed WTVEC(1)
+// are computed, the same value as model's.
+void model_weight_only(int32_t mode, double& wt);
 void model1(int32_t mode);
+// whole_vector false: WTVEC(1) and what it is built from (slots 12, 142)
+// only.
 void model2(int32_t mode);
+void model2(int32_t mode, bool whole_vector);
 
 // Second-order matrix element, variant A, and its Born-like factors.
 void modl2a(int32_t mode);
@@ -19,10 +26,14 @@ double dix1(const double* p1, const double* q1, const double* p2, const double* 
 double dix2(int32_t noga, const double* k, const double* p1, const double* q1, const double* p2,
             const double* q2);
 
-// Second-order matrix element, variant B.
+// Second-order matrix element, variant B; whole_vector false: the
+// exponentiated weights (slots 130-154, 232-251) only.
 void modl2b(int32_t mode);
+void modl2b(int32_t mode, bool whole_vector);
 
-// Z exchange and s-channel photon corrections.
+// Z exchange and s-channel photon corrections; whole_vector false: form A
+// (slots 10-22) only.
 void m2agzi(int32_t mode);
+void m2agzi(int32_t mode, bool whole_vector);
 
 }  // namespace quorix

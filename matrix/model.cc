@@ -3,6 +3,7 @@
 // which dresses variant B with t-channel vacuum polarization, the s-channel
 // photon and the Z correction.
 #include "io/io.h"
+#include "matrix/kinematics.h"
 #include "matrix/matrix.h"
 #include "records/records.h"
 #include "vacpol/vacpol.h"
@@ -23,12 +24,29 @@ void model(int32_t mode, double& wt) {
   }
 }
 
-void model2(int32_t mode) {
+void model_weight_only(int32_t mode, double& wt) {
+  if (option_digit(QXPAR3.KeyRad, 10) == 2) {
+    model2(mode, false);
+    wt = WGTALL.WTVEC[1 - 1];
+  } else {
+    model(mode, wt);
+  }
+}
+
+void model2(int32_t mode) { model2(mode, true); }
+
+void model2(int32_t mode, bool whole_vector) {
   const int32_t key_zet = option_digit(QXPAR3.KeyRad, 1000);
   const double svar = QXPAR2.CMSENE * QXPAR2.CMSENE;
-  modl2a(mode);
-  modl2b(mode);
-  m2agzi(mode);
+  if (whole_vector) {
+    modl2a(mode);
+  } else {
+    // Variant A feeds other slots only; its photon-count warnings stay.
+    matrix_kinematics::usable_photons(MOMS1.NPHOT, " +++++ MODL2A: NPHOT OF MOMS1 ABOVE 50:");
+    matrix_kinematics::usable_photons(MOMS2.NPHOT, " +++++ MODL2A: NPHOT OF MOMS2 ABOVE 50:");
+  }
+  modl2b(mode, whole_vector);
+  m2agzi(mode, whole_vector);
 
   const int32_t key_pia = option_digit(QXPAR3.KeyRad, 1);
   double pi_t = 0.0, error = 0.0;
@@ -51,6 +69,7 @@ void model2(int32_t mode) {
     if (key_zet == 1) wtvec[1 - 1] = wtvec[1 - 1] + wtvec[11 - 1];
   }
 
+  if (!whole_vector) return;
   double pi3 = 0.0;
   vacpol(3, -TRANSR.TRAN, QXPARZ.SINW2, pi3, error);
   wtvec[2 - 1] = 1.0 / ((1.0 + pi3) * (1.0 + pi3));

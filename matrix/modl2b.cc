@@ -474,9 +474,12 @@ void both_lines_fixed_order(const event_terms& e, double f) {
 
 }  // namespace
 
-void modl2b(int32_t /*mode*/) {
+void modl2b(int32_t mode) { modl2b(mode, true); }
+
+void modl2b(int32_t /*mode*/, bool whole_vector) {
   const event_terms e = event_terms_of_records();
   exponentiated_weights(e);
+  if (!whole_vector) return;
   const double fyfsu = line_form_factor(MOMS1.PIN, MOMS1.POUT, MOMS1.PHSUM, e.gamp);
   const double fyfsl = line_form_factor(MOMS2.PIN, MOMS2.POUT, MOMS2.PHSUM, e.gamq);
   electron_line_fixed_order(e, fyfsu);

@@ -16,28 +16,47 @@ constexpr double two_pi = 6.283185307179586;
 constexpr double pi = 3.141592653589793;
 constexpr int32_t photon_rows = 100;  // rows of a PHOT table
 
+// A line's transformation chain with its rotations' cosines and sines
+// computed once for all its vectors (the same numbers as ptral and qtral).
+struct line_chain {
+  rotation minus_th, psi, fif, phi;
+  double ext, exb, exw, exe;
+  bool positron;  // qtral's extra turn by pi about y
+};
+
+const rotation half_turn = rotation_by(pi);
+
+void apply_chain(const line_chain& k, double* v) {
+  rotod2(k.minus_th, v, v);
+  bostd3(k.ext, v, v);
+  bostd1(k.exb, v, v);
+  rotod3(k.psi, v, v);
+  if (k.positron) rotod2(half_turn, v, v);
+  bostd1(k.exw, v, v);
+  bostd3(k.exe, v, v);
+  rotod2(k.fif, v, v);
+  rotod3(k.phi, v, v);
+}
+
 // Applies a line's transformation chain to its outgoing fermion, photon sum
 // and photons.  The count is the line's NPHOT, which a caller can overwrite:
 // it is limited to the 100 rows of PHOT.
-void transform_line(quorix_moms& line,
-                    void (*chain)(double, double, double, double, double, double, double, double,
-                                  double*),
-                    double th, double ext, double exb, double psi, double exw) {
-  const double exe = PSIPHI.EXE;
-  const double fif = PSIPHI.FIF;
-  const double phi = PSIPHI.PHI;
-  chain(th, ext, exb, psi, exw, exe, fif, phi, line.POUT);
+void transform_line(quorix_moms& line, bool positron, double th, double ext, double exb, double psi,
+                    double exw, const rotation& fif, const rotation& phi) {
+  const line_chain k{rotation_by(-th), rotation_by(psi), fif, phi, ext, exb, exw,
+                     PSIPHI.EXE,       positron};
+  apply_chain(k, line.POUT);
   int32_t nphot = line.NPHOT;
   if (nphot <= 0) return;
   if (nphot > photon_rows) {
     io::write_list(6, " KINO4: NPHOT beyond the photon table, only 100 transformed:", nphot);
     nphot = photon_rows;
   }
-  chain(th, ext, exb, psi, exw, exe, fif, phi, line.PHSUM);
+  apply_chain(k, line.PHSUM);
   for (int i = 1; i <= nphot; ++i) {
     double v[4];
     photon_row(line.PHOT, i, v);
-    chain(th, ext, exb, psi, exw, exe, fif, phi, v);
+    apply_chain(k, v);
     set_photon_row(line.PHOT, i, v);
   }
 }
@@ -74,8 +93,9 @@ void kliper(double tranp, double amel, const double* phsum, double* pout, double
   double x[4];
   for (int k = 0; k < 4; ++k) x[k] = pout[k] + phsum[k] - p[k];
   th = angfi(x[2], x[0]);
-  rotod2(-th, x, x);
-  rotod2(-th, p, p);
+  const rotation minus_th = rotation_by(-th);
+  rotod2(minus_th, x, x);
+  rotod2(minus_th, p, p);
   ext = std::sqrt((x[2] - x[3]) / (x[2] + x[3]));
   bostd3(ext, x, x);
   bostd3(ext, p, p);
@@ -152,13 +172,17 @@ void kino4(double svar, double tran, double amel, double amsp, double amsq, doub
   PSIPHI.FIF = angfi(qt, std::sqrt(eq * eq - qt * qt));
   PSIPHI.EXE = std::sqrt((eq + qzcm) / (eq - qzcm));
 
-  transform_line(MOMS1, ptral, PSIPHI.THP, PSIPHI.EXTP, PSIPHI.EXBP, PSIPHI.PSIP, PSIPHI.EXWP);
-  transform_line(MOMS2, qtral, PSIPHI.THQ, PSIPHI.EXTQ, PSIPHI.EXBQ, PSIPHI.PSIQ, PSIPHI.EXWQ);
+  const rotation fif = rotation_by(PSIPHI.FIF);
+  const rotation phi = rotation_by(PSIPHI.PHI);
+  transform_line(MOMS1, false, PSIPHI.THP, PSIPHI.EXTP, PSIPHI.EXBP, PSIPHI.PSIP, PSIPHI.EXWP, fif,
+                 phi);
+  transform_line(MOMS2, true, PSIPHI.THQ, PSIPHI.EXTQ, PSIPHI.EXBQ, PSIPHI.PSIQ, PSIPHI.EXWQ, fif,
+                 phi);
 
   bostd3(PSIPHI.EXE, pin, pin);
-  rotod2(PSIPHI.FIF, pin, pin);
+  rotod2(fif, pin, pin);
   bostd3(PSIPHI.EXE, qin, qin);
-  rotod2(PSIPHI.FIF, qin, qin);
+  rotod2(fif, qin, qin);
 }
 
 }  // namespace quorix

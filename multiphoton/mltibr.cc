@@ -68,9 +68,20 @@ void mltibr(double tran, double trmx2, double amel, double del, quorix_moms& lin
     for (int k = 1; k <= 4; ++k) pho(phot, i, k) = 0;
   const double am2 = amel * amel;
   const double dels = am2 / trmx2;
-  const double bilg = std::log(trmx2 / am2);
-  const double dlog = std::log(del);
-  const double averg = two_alpha_over_pi * bilg * std::log(1 / del);
+  // The logarithms depend on the run's trmx2, mass and cut only: kept from
+  // the last call with the same three.
+  static bool known = false;
+  static double last_trmx2, last_am2, last_del, bilg, dlog, averg;
+  if (!known || !same_bits(trmx2, last_trmx2) || !same_bits(am2, last_am2) ||
+      !same_bits(del, last_del)) {
+    known = true;
+    bilg = std::log(trmx2 / am2);
+    dlog = std::log(del);
+    averg = two_alpha_over_pi * bilg * std::log(1 / del);
+    last_trmx2 = trmx2;
+    last_am2 = am2;
+    last_del = del;
+  }
 
   double rr[mltibr_draws];
   poissg(averg, mltibr_draws, nphot, rr);

@@ -45,6 +45,7 @@ struct quorx4_quantities {
   double wtmax;   // maximum weight of the rejection
   double trmx2;   // min(TRMAX, svar)
   double emin;    // photons below this energy are removed (GeV)
+  double wtnorm;  // form-factor normalization exp((2 alpha/pi) ln(trmx2/m**2) ln(1/DEL))
   int32_t keywgt, keyrem, keyupd;
   int32_t idgen;   // cross-section monitor
   int32_t ida;     // base of the weight monitors

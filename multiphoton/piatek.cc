@@ -35,7 +35,16 @@ double wform(double trmx2, const double* p, const double* q, double amel, double
   const double e1 = p[3];
   const double e2 = q[3];
   const double pq = minkowski(p, q);
-  const double b = two_alpha_over_pi * std::log(trmx2 / (amel * amel));
+  // b depends on the run's trmx2 and mass only: kept from the last call
+  // with the same two.
+  static bool known = false;
+  static double last_trmx2, last_amel, b;
+  if (!known || !same_bits(trmx2, last_trmx2) || !same_bits(amel, last_amel)) {
+    known = true;
+    b = two_alpha_over_pi * std::log(trmx2 / (amel * amel));
+    last_trmx2 = trmx2;
+    last_amel = amel;
+  }
   const double d = b * std::log(emin / std::sqrt(e1 * e2) / delta);
   const double eplus = e1 + e2;
   const double eminus = e1 - e2;

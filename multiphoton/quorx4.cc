@@ -271,6 +271,10 @@ void initialize_generator(double* xpar, int32_t* npar) {
   state.trmx2 = trmax;
   if (state.trmx2 > state.svar) state.trmx2 = state.svar;
   state.emin = QXPAR2.CMSENE / 2.0 * QXPAR1.EPSCM;
+  // Normalization of the form factors, fixed for the run.
+  const double amel = QXPAR2.AMEL;
+  state.wtnorm = std::exp(two_alpha_over_pi * std::log(state.trmx2 / (amel * amel)) *
+                          std::log(1.0 / QXPAR1.DEL));
 
   for (int32_t k : {1, 2, 3, 4, 18, 19, 20}) book_monitor(state.ida + k, 1.0);
   for (int32_t k = 1; k <= 6; ++k) book_monitor(state.idc + k, 1.0);
@@ -407,8 +411,7 @@ double form_factors() {
   const double amel = QXPAR2.AMEL;
   WGTSUP.WTYFP = line_form_factor(MOMS1, amel);
   WGTSUP.WTYFQ = line_form_factor(MOMS2, amel);
-  WGTSUP.WTNORM = std::exp(two_alpha_over_pi * std::log(state.trmx2 / (amel * amel)) *
-                           std::log(1.0 / QXPAR1.DEL));
+  WGTSUP.WTNORM = state.wtnorm;
   if (state.keyupd == 0) return WGTSUP.WTNORM * WGTSUP.WTNORM * WGTSUP.WTYFP * WGTSUP.WTYFQ;
   if (state.keyupd == 1) return WGTSUP.WTNORM * WGTSUP.WTYFP;
   return WGTSUP.WTNORM * WGTSUP.WTYFQ;
@@ -425,7 +428,11 @@ double weigh_event(double tran, double amsp, double amsq, attempt_weights& w) {
   weigh_lines(w);
   w.wtff = form_factors();
   fill_monitor(state.ida + 4, w.wtff, 1.0, part_weight_acceptance);
-  model(1, w.wtm);
+  // Unweighted events leave with WTVEC cleared: the model weight alone.
+  if (state.keywgt == 0)
+    model_weight_only(1, w.wtm);
+  else
+    model(1, w.wtm);
   return w.wt1 * w.wta * w.wtb * WGTSUP.WT3 * w.wtff * w.wtm;
 }
 

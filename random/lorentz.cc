@@ -76,19 +76,25 @@ void rotod1(double phi, const double* p, double* q) {
   store({v.x1, c * v.x2 - s * v.x3, s * v.x2 + c * v.x3, v.x4}, q);
 }
 
-void rotod2(double phi, const double* p, double* q) {
+rotation rotation_by(double phi) { return {std::cos(phi), std::sin(phi)}; }
+
+void rotod2(const rotation& r, const double* p, double* q) {
   const four_vector v = copy(p);
-  const double c = std::cos(phi);
-  const double s = std::sin(phi);
+  const double c = r.c;
+  const double s = r.s;
   store({c * v.x1 + s * v.x3, v.x2, -s * v.x1 + c * v.x3, v.x4}, q);
 }
 
-void rotod3(double phi, const double* p, double* q) {
+void rotod3(const rotation& r, const double* p, double* q) {
   const four_vector v = copy(p);
-  const double c = std::cos(phi);
-  const double s = std::sin(phi);
+  const double c = r.c;
+  const double s = r.s;
   store({c * v.x1 - s * v.x2, s * v.x1 + c * v.x2, v.x3, v.x4}, q);
 }
+
+void rotod2(double phi, const double* p, double* q) { rotod2(rotation_by(phi), p, q); }
+
+void rotod3(double phi, const double* p, double* q) { rotod3(rotation_by(phi), p, q); }
 
 double angfi(double x, double y) {
   double theta;

@@ -4,6 +4,7 @@
 // the four-vector products and sums that the generators share.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -57,6 +58,20 @@ void bostdq(int32_t mode, const double* qq, const double* p, double* r);
 void rotod1(double phi, const double* p, double* q);
 void rotod2(double phi, const double* p, double* q);
 void rotod3(double phi, const double* p, double* q);
+// A rotation's cosine and sine, computed once for several vectors; the
+// rotations by it give the same numbers as rotod2 and rotod3 by its angle.
+// True when a and b have the same bits: a value kept from a call with a
+// is then exactly the value for b.
+inline bool same_bits(double a, double b) {
+  return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
+
+struct rotation {
+  double c, s;
+};
+rotation rotation_by(double phi);
+void rotod2(const rotation& r, const double* p, double* q);
+void rotod3(const rotation& r, const double* p, double* q);
 // Angle of the point (x, y) in [0, 2 pi).
 double angfi(double x, double y);
 // One line on unit: the first four characters of word, p and its mass.

@@ -1,22 +1,25 @@
-// HepMC3 ASCII event files of the quorix program.  Each event of MOMSET
-// becomes one GenEvent: beams e- (P1) and e+ (Q1), status 4, into one vertex;
+// HepMC3 ASCII event files of the quorix program.  Each event of MOMSET is
+// one event record: beams e- (P1) and e+ (Q1), status 4, into one vertex;
 // outgoing e- (P2), e+ (Q2) and every photon, status 1, out of that vertex.
 // HepMC3's WriterAscii writes the file header and the run information; the
-// event records are written here in its Asciiv3 layout, each number as the
+// event records are written here straight from MOMSET in its Asciiv3 layout
+// (as WriterAscii writes a GenEvent built from them), each number as the
 // shortest text that reads back to the same double (std::to_chars), because
-// WriterAscii's printf("%.16e") costs more than generating the event.
+// building the event objects and WriterAscii's printf("%.16e") cost more
+// than generating the event.
 #include "tools/hepmc_output.h"
 
 #include <HepMC3/Attribute.h>
-#include <HepMC3/GenCrossSection.h>
-#include <HepMC3/GenEvent.h>
-#include <HepMC3/GenParticle.h>
 #include <HepMC3/GenRunInfo.h>
-#include <HepMC3/GenVertex.h>
 #include <HepMC3/WriterAscii.h>
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <sstream>
+#include <string_view>
 
 #include "records/records.h"
 #include "run/run.h"
@@ -39,40 +42,82 @@ const char* const weight_name = "WTMAIN";
 // pb per nb.
 constexpr double pb_per_nb = 1000.0;
 
-void append(std::string& text, double value) {
-  char digits[32];
-  const auto result =
-      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific);
-  text += ' ';
-  text.append(digits, result.ptr);
+// The event text is built in one buffer of the largest event's size, at a
+// moving end pointer; each number is written by to_chars in place.
+void put(char*& end, char c) { *end++ = c; }
+void put(char*& end, std::string_view text) {
+  std::memcpy(end, text.data(), text.size());
+  end += text.size();
 }
-void append(std::string& text, long long value) {
-  char digits[24];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  text += ' ';
-  text.append(digits, result.ptr);
+// A blank, then the shortest text that reads back to the same double.
+void put_number(char*& end, double value) {
+  *end++ = ' ';
+  end = std::to_chars(end, end + 32, value, std::chars_format::scientific).ptr;
 }
-
-// Attribute text as WriterAscii escapes it: "\" doubled, a newline as "\|".
-void append_escaped(std::string& text, const std::string& value) {
-  for (char c : value) {
-    if (c == '\\')
-      text += "\\\\";
-    else if (c == '\n')
-      text += "\\|";
-    else
-      text += c;
+// A blank, then the number as printf("%.8e") writes it (correctly rounded,
+// as to_chars).
+void put_fixed8(char*& end, double value) {
+  *end++ = ' ';
+  end = std::to_chars(end, end + 32, value, std::chars_format::scientific, 8).ptr;
+}
+// A number that repeats from event to event (the beams' momenta, masses,
+// unit weights): its text is kept with its bits and copied while they stay.
+struct kept_number {
+  uint64_t bits = 0;
+  bool known = false;
+  uint8_t size = 0;
+  char text[32];
+};
+void put_number(char*& end, double value, kept_number& kept) {
+  const uint64_t bits = std::bit_cast<uint64_t>(value);
+  if (!kept.known || kept.bits != bits) {
+    kept.size = static_cast<uint8_t>(
+        std::to_chars(kept.text, kept.text + sizeof kept.text, value, std::chars_format::scientific)
+            .ptr -
+        kept.text);
+    kept.bits = bits;
+    kept.known = true;
   }
+  *end++ = ' ';
+  std::memcpy(end, kept.text, kept.size);
+  end += kept.size;
+}
+// The kept numbers: both beams' four components, the two masses, the weight.
+kept_number beam_numbers[2][4];
+kept_number electron_mass_number, photon_mass_number, weight_number;
+
+void put_number(char*& end, long long value) {
+  *end++ = ' ';
+  end = std::to_chars(end, end + 24, value).ptr;
 }
 
-HepMC3::FourVector four_vector(const double* p) { return {p[0], p[1], p[2], p[3]}; }
-
-// The generated mass is the generator's: AMEL for e-, e+ and 0 for photons.
-HepMC3::GenParticlePtr particle(const double* p, int pdg, int status, double mass) {
-  auto particle = std::make_shared<HepMC3::GenParticle>(four_vector(p), pdg, status);
-  particle->set_generated_mass(mass);
-  return particle;
+// One particle line of the Asciiv3 layout: id, parent (0 for none, the
+// vertex id otherwise), PDG code, px py pz e (GeV), generated mass, status.
+// beam: the kept numbers of the beam's components, or null.
+void put_particle(char*& end, int id, int parent, int pdg, const double* p, double mass,
+                  kept_number& mass_number, int status, kept_number* beam = nullptr) {
+  put(end, 'P');
+  put_number(end, static_cast<long long>(id));
+  put_number(end, static_cast<long long>(parent));
+  put_number(end, static_cast<long long>(pdg));
+  if (beam)
+    for (int k = 0; k < 4; ++k) put_number(end, p[k], beam[k]);
+  else
+    for (int k = 0; k < 4; ++k) put_number(end, p[k]);
+  put_number(end, mass, mass_number);
+  put_number(end, static_cast<long long>(status));
+  put(end, '\n');
 }
+
+// Longest lines: a particle line holds 3 integers, 5 numbers and the status
+// (each number at most 25 characters with its blank); the event's opening
+// lines hold 3 integers, the weight, the two cross-section numbers and
+// counts.
+constexpr std::size_t particle_line_size = 1 + 3 * 21 + 5 * 25 + 21 + 1;
+constexpr std::size_t opening_lines_size = 512;
+constexpr std::size_t event_text_size = opening_lines_size + (4 + 100) * particle_line_size;
+// The file's buffer: large writes cost fewer system calls.
+constexpr std::size_t file_buffer_size = 1 << 20;
 
 }  // namespace
 
@@ -80,6 +125,9 @@ hepmc_output::hepmc_output() = default;
 hepmc_output::~hepmc_output() = default;
 
 bool hepmc_output::open(const std::string& path) {
+  file_buffer_.resize(file_buffer_size);
+  stream_.rdbuf()->pubsetbuf(file_buffer_.data(),
+                             static_cast<std::streamsize>(file_buffer_.size()));
   stream_.open(path, std::ios::out | std::ios::trunc);
   return stream_.is_open();
 }
@@ -126,111 +174,48 @@ void hepmc_output::begin(const run_description& run) {
   std::string text = header.str();
   if (text.ends_with(listing_end)) text.resize(text.size() - listing_end.size());
   stream_ << text;
-  lines_.reserve(1 << 14);
+  lines_.resize(event_text_size);
 }
 
 void hepmc_output::write_event(int64_t number, double weight, double xsec_nb, double error_nb,
                                int64_t accepted, int64_t attempts) {
-  HepMC3::GenEvent event(run_info_, HepMC3::Units::GEV, HepMC3::Units::MM);
-  event.set_event_number(static_cast<int>(number));
-  event.weights() = {weight};
-
-  const auto beam_electron = particle(MOMSET.P1, electron, beam_status, QXPAR2.AMEL);
-  const auto beam_positron = particle(MOMSET.Q1, positron, beam_status, QXPAR2.AMEL);
   // A weighted attempt with a zero crude weight has had its final state
   // cleared by the dispatcher: it holds its beams only, without a vertex (a
   // vertex without outgoing particles is not written).
-  if (MOMSET.P2[3] == 0 && MOMSET.Q2[3] == 0) {
-    event.add_particle(beam_electron);
-    event.add_particle(beam_positron);
-  } else {
-    auto vertex = std::make_shared<HepMC3::GenVertex>();
-    vertex->add_particle_in(beam_electron);
-    vertex->add_particle_in(beam_positron);
-    vertex->add_particle_out(particle(MOMSET.P2, electron, final_status, QXPAR2.AMEL));
-    vertex->add_particle_out(particle(MOMSET.Q2, positron, final_status, QXPAR2.AMEL));
-    const int32_t photons = momset_photons();
+  const bool beams_only = MOMSET.P2[3] == 0 && MOMSET.Q2[3] == 0;
+  const int32_t photons = beams_only ? 0 : std::min(momset_photons(), 100);
+  char* const begin = lines_.data();
+  char* end = begin;
+  put(end, 'E');
+  put_number(end, static_cast<long long>(static_cast<int>(number)));
+  put_number(end, static_cast<long long>(beams_only ? 0 : 1));
+  put_number(end, static_cast<long long>(beams_only ? 2 : 4 + photons));
+  put(end, "\nU GEV MM\nW");
+  put_number(end, weight, weight_number);
+  // The running cross-section in pb as GenCrossSection writes it: "%.8e"
+  // for both numbers, then the two counts.
+  put(end, "\nA 0 GenCrossSection");
+  put_fixed8(end, xsec_nb * pb_per_nb);
+  put_fixed8(end, error_nb * pb_per_nb);
+  put_number(end, static_cast<long long>(static_cast<long>(accepted)));
+  put_number(end, static_cast<long long>(static_cast<long>(attempts)));
+  put(end, '\n');
+  put_particle(end, 1, 0, electron, MOMSET.P1, QXPAR2.AMEL, electron_mass_number, beam_status,
+               beam_numbers[0]);
+  put_particle(end, 2, 0, positron, MOMSET.Q1, QXPAR2.AMEL, electron_mass_number, beam_status,
+               beam_numbers[1]);
+  if (!beams_only) {
+    // Vertex -1: the two beams in, the final state out.
+    put(end, "V -1 0 [1,2]\n");
+    put_particle(end, 3, -1, electron, MOMSET.P2, QXPAR2.AMEL, electron_mass_number, final_status);
+    put_particle(end, 4, -1, positron, MOMSET.Q2, QXPAR2.AMEL, electron_mass_number, final_status);
     for (int32_t i = 1; i <= photons; ++i) {
       double k[4];
       quorix::photon_row(MOMSET.PHO, i, k);
-      vertex->add_particle_out(particle(k, photon, final_status, 0.0));
-    }
-    event.add_vertex(vertex);
-  }
-
-  // The cross-section takes its per-weight size from the event's run info,
-  // so it is attached before it is set.
-  auto cross_section = std::make_shared<HepMC3::GenCrossSection>();
-  event.set_cross_section(cross_section);
-  cross_section->set_cross_section(xsec_nb * pb_per_nb, error_nb * pb_per_nb,
-                                   static_cast<long>(accepted), static_cast<long>(attempts));
-  write(event);
-}
-
-// One event in the layout of WriterAscii: E, U, W and A lines, then every
-// particle, each preceded by its production vertex when that has several
-// incoming particles and was not written yet.
-void hepmc_output::write(const HepMC3::GenEvent& event) {
-  std::string& text = lines_;
-  text.clear();
-  text += 'E';
-  append(text, static_cast<long long>(event.event_number()));
-  append(text, static_cast<long long>(event.vertices().size()));
-  append(text, static_cast<long long>(event.particles().size()));
-  text += "\nU ";
-  text += HepMC3::Units::name(event.momentum_unit());
-  text += ' ';
-  text += HepMC3::Units::name(event.length_unit());
-  text += "\nW";
-  for (double weight : event.weights()) append(text, weight);
-  text += '\n';
-  std::string value;
-  for (const auto& [name, by_id] : event.attributes()) {
-    for (const auto& [id, attribute] : by_id) {
-      if (!attribute->to_string(value)) continue;
-      text += 'A';
-      append(text, static_cast<long long>(id));
-      text += ' ';
-      text += name;
-      text += ' ';
-      append_escaped(text, value);
-      text += '\n';
+      put_particle(end, 4 + i, -1, photon, k, 0.0, photon_mass_number, final_status);
     }
   }
-  int written_vertex = 0;  // vertex ids are negative
-  for (const auto& p : event.particles()) {
-    int parent = 0;
-    if (const auto v = p->production_vertex()) {
-      parent = v->particles_in().size() == 1 ? v->particles_in()[0]->id() : v->id();
-      if (parent < 0 && v->id() != written_vertex) {
-        text += "V";
-        append(text, static_cast<long long>(v->id()));
-        append(text, static_cast<long long>(v->status()));
-        text += " [";
-        const char* separator = "";
-        for (const auto& in : v->particles_in()) {
-          text += separator;
-          text += std::to_string(in->id());
-          separator = ",";
-        }
-        text += "]\n";
-        written_vertex = v->id();
-      }
-    }
-    text += 'P';
-    append(text, static_cast<long long>(p->id()));
-    append(text, static_cast<long long>(parent));
-    append(text, static_cast<long long>(p->pid()));
-    const HepMC3::FourVector& m = p->momentum();
-    append(text, m.px());
-    append(text, m.py());
-    append(text, m.pz());
-    append(text, m.e());
-    append(text, p->generated_mass());
-    append(text, static_cast<long long>(p->status()));
-    text += '\n';
-  }
-  stream_.write(text.data(), static_cast<std::streamsize>(text.size()));
+  stream_.write(begin, static_cast<std::streamsize>(end - begin));
 }
 
 bool hepmc_output::close() {

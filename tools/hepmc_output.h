@@ -9,7 +9,6 @@
 #include <string>
 
 namespace HepMC3 {
-class GenEvent;
 class GenRunInfo;
 }  // namespace HepMC3
 
@@ -48,11 +47,10 @@ class hepmc_output {
   bool close();
 
  private:
-  void write(const HepMC3::GenEvent& event);
-
   std::ofstream stream_;
   std::shared_ptr<HepMC3::GenRunInfo> run_info_;
-  std::string lines_;  // the text of one event, reused
+  std::string lines_;        // the text of one event, reused
+  std::string file_buffer_;  // the file stream's buffer
 };
 
 }  // namespace quorix::tools

@@ -1,7 +1,9 @@
 // Real part of the photon vacuum polarization Re Pi(s): the one-loop electron,
 // muon and tau loops, exact or in their large-|s| logarithmic form, minus a
 // fit a + b ln(1 + c|s|) of the hadronic part over regions of |s|.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "io/io.h"
 #include "vacpol/vacpol.h"
@@ -84,12 +86,43 @@ double loop_function(double s, double m) {
   return 1.0 / 3.0 - (1.0 + 2.0 * m2 / s) * (2.0 + re_beta_log);
 }
 
+// The last few values of a function of one double, by the bits of the
+// argument: an event asks for the same arguments more than once (the
+// transfer for two fits, the fixed s).
+struct kept_values {
+  static constexpr int size = 4;
+  uint64_t arguments[size];
+  double values[size];
+  int count = 0, next = 0;
+  bool find(double s, double& value) const {
+    const uint64_t bits = std::bit_cast<uint64_t>(s);
+    for (int i = 0; i < count; ++i) {
+      if (arguments[i] == bits) {
+        value = values[i];
+        return true;
+      }
+    }
+    return false;
+  }
+  void keep(double s, double value) {
+    arguments[next] = std::bit_cast<uint64_t>(s);
+    values[next] = value;
+    next = (next + 1) % size;
+    if (count < size) ++count;
+  }
+};
+
 }  // namespace
 
 double repi_leptonic(double s) {
+  static kept_values kept;
+  double value;
+  if (kept.find(s, value)) return value;
   double sum = 0.0;
   for (double m : lepton_masses) sum += loop_function(s, m);
-  return -alpha_over_3pi * sum;
+  value = -alpha_over_3pi * sum;
+  kept.keep(s, value);
+  return value;
 }
 
 double repil(double s) {
@@ -99,6 +132,9 @@ double repil(double s) {
 
 double repi(double s) {
   warn_on_first_call(repi_called, upper_case_warning, s);
+  static kept_values kept;
+  double value;
+  if (kept.find(s, value)) return value;
   const double t = std::fabs(s);
   int k = 3;  // t >= 10000, and also a NaN t
   if (t < repi_bounds[0]) {
@@ -110,7 +146,9 @@ double repi(double s) {
   }
   const double hadronic =
       double(repi_a[k]) + double(repi_b[k]) * std::log(1.0 + double(repi_c[k]) * t);
-  return repi_leptonic(s) - hadronic;
+  value = repi_leptonic(s) - hadronic;
+  kept.keep(s, value);
+  return value;
 }
 
 double repi95(double s) {
