@@ -56,6 +56,14 @@ void write_list(int unit, const Items&... items) {
   detail::end_list_write();
 }
 
+// The same record on unit and on standard output (once when unit is 6), as
+// the generators write their fatal messages and warnings.
+template <class... Items>
+void write_list_and_stdout(int unit, const Items&... items) {
+  write_list(unit, items...);
+  if (unit != 6) write_list(6, items...);
+}
+
 // ---- boxed report tables, as the generators print their input parameters
 // and result windows: a rule of 75 frame characters after two empty lines,
 // rows framed by one frame character on each side, a closing rule and an

@@ -64,8 +64,7 @@ void print_banner(const io::boxed_table& table) {
 // Stops with one line on NOUT and standard output.
 template <class Value>
 [[noreturn]] void refuse_input(const char* message, Value value) {
-  io::write_list(INOUT.NOUT, message, value);
-  if (INOUT.NOUT != 6) io::write_list(6, message, value);
+  io::write_list_and_stdout(INOUT.NOUT, message, value);
   io::stop();
 }
 

@@ -161,8 +161,7 @@ namespace {
 
 // Stops with one line on NOUT and standard output.
 [[noreturn]] void refuse_input(const char* message, double value) {
-  io::write_list(INOUT.NOUT, message, value);
-  if (INOUT.NOUT != 6) io::write_list(6, message, value);
+  io::write_list_and_stdout(INOUT.NOUT, message, value);
   io::stop();
 }
 
