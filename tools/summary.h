@@ -9,6 +9,20 @@
 
 namespace quorix::tools {
 
+// The cross-section of one event selection at one zmin, with the sums it
+// comes from, so that jobs can be added up.
+struct selection_result {
+  std::string kind;                  // "bare" or "calo"
+  double theta_min = 0, theta_max = 0;  // rad, both sides (the wide side if asymmetric)
+  bool asymmetric = false;
+  double narrow_min = 0, narrow_max = 0;  // rad, the narrow side of an asymmetric selection
+  double cone = 0;                   // rad, calo only: photons within it join a lepton
+  double zmin = 0;                   // z > zmin
+  int64_t events = 0;                // events inside the selection
+  double sum_weights = 0, sum_squared_weights = 0;  // over the events inside
+  double cross_section_nb = 0, error_nb = 0;
+};
+
 struct run_summary {
   std::string version;    // the package version of the program
   std::string generator;  // QUORX4, PELTRA, DORNAV, QXLOG4 or QXLOG5
@@ -20,6 +34,12 @@ struct run_summary {
   double cross_section_nb = 0, error_nb = 0;
   double sum_weights = 0, sum_squared_weights = 0;
   std::string histograms;  // the histogram store file, empty for none
+  std::vector<selection_result> selections;  // one per selection and zmin
+  // The angles (rad) the generator covered, and the check that the
+  // selections lie inside them.
+  double generation_theta_min = 0, generation_theta_max = 0;
+  bool generation_range_explicit = false;  // given by the user, not chosen
+  bool generation_range_covers = true;     // false: it cuts into a selection
 };
 
 // The summary as JSON text; numbers as the shortest text that reads back to
