@@ -801,21 +801,20 @@ TEST(QuorixProgram, EveryGeneratorRunsFromTheCommandLine) {
 
 // ------------------------------------------------------ balanced records
 
-// Every event of the file, read back with HepMC3, conserves four-momentum:
-// PELTRA and DORNAV to 1e-12 of the beam energy, QUORX4 keeping every photon
-// (the default), unweighted and weighted, to 1e-11 (its chain of boosts by
-// factors up to E/m_e leaves up to 5.4e-12 in 50000 events).  With
-// --remove-soft the run information says what is missing, and events miss
-// it (up to 3e-3 of the beam energy).
+// Every event of the file, read back with HepMC3, conserves four-momentum
+// to 1e-12 of the beam energy: QUORX4 keeping every photon (the default),
+// unweighted and weighted, PELTRA and DORNAV.  With --remove-soft the run
+// information says what is missing, and events miss it (up to 3e-3 of the
+// beam energy).
 TEST(QuorixProgram, EventRecordsBalanceFourMomentum) {
   struct balance_case {
     std::vector<std::string> args;
     double tolerance;  // in units of the beam energy
   };
   const std::vector<balance_case> runs = {
-      {{"--events", "3000"}, 1e-11},
-      {{"--events", "3000", "--weighted"}, 1e-11},
-      {{"--events", "3000", "--keyrad", "1122"}, 1e-11},  // only the electron line radiates
+      {{"--events", "3000"}, 1e-12},
+      {{"--events", "3000", "--weighted"}, 1e-12},
+      {{"--events", "3000", "--keyrad", "1122"}, 1e-12},  // only the electron line radiates
       {{"--generator", "peltra", "--events", "3000", "--weighted"}, 1e-12},
       {{"--generator", "dornav", "--events", "3000"}, 1e-12},
   };
