@@ -213,6 +213,7 @@ TEST(GenerationRange, EdgeCheckFiresForARangeThatCutsInAndNotForTheChosenOne) {
     const angle_range chosen = quorix::tools::generation_range_for(g, selected, 0.1);
     const run_tally quiet = run_chosen(g, chosen, 300000, 4712);
     ASSERT_TRUE(quiet.done) << name;
+    EXPECT_EQ(quiet.outside_generated, 0) << name;
     EXPECT_TRUE(quiet.covers) << name << ": " << quiet.lower_share << " " << quiet.upper_share;
 
     const angle_range low = {0.030, selected.max};
