@@ -86,11 +86,19 @@ parsed_options refused(int status, std::string message) {
 
 }  // namespace
 
-std::string narrow_problem(const angle_range& theta, const angle_range& narrow) {
-  if (theta.min <= narrow.min && narrow.min < narrow.max && narrow.max <= theta.max) return "";
+std::string narrow_problem(const angle_range& theta, const angle_range& narrow,
+                           bool theta_single_precision) {
+  // Angles of a command file are single precision: 0.024 there is
+  // 0.024000000208616257, and --narrow 0.024:B means that edge.
+  const auto edge = [theta_single_precision](double x) {
+    return theta_single_precision ? static_cast<double>(static_cast<float>(x)) : x;
+  };
+  if (edge(theta.min) <= edge(narrow.min) && narrow.min < narrow.max &&
+      edge(narrow.max) <= edge(theta.max))
+    return "";
   char line[200];
   std::snprintf(line, sizeof line,
-                "--narrow %.10g:%.10g must lie within the --theta range %.10g:%.10g "
+                "--narrow %.7g:%.7g must lie within the --theta range %.7g:%.7g "
                 "(theta_min <= A < B <= theta_max)",
                 narrow.min, narrow.max, theta.min, theta.max);
   return line;
@@ -256,7 +264,7 @@ parsed_options parse_options(const std::vector<std::string_view>& args) {
     if (!calo) return refused(usage_error, "--cone is a setting of --select calo");
   }
   if (o.theta_given && o.narrow_given)
-    if (const std::string wrong = narrow_problem(o.theta, o.narrow); !wrong.empty())
+    if (const std::string wrong = narrow_problem(o.theta, o.narrow, false); !wrong.empty())
       return refused(usage_error, wrong);
   // Two outputs under one name would overwrite each other.
   const std::pair<const char*, const std::string*> outputs[] = {

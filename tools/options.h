@@ -66,8 +66,10 @@ struct parsed_options {
 };
 
 // Empty when the narrow range lies within the --theta range (theta_min <= A
-// < B <= theta_max), otherwise the one-line message.
-std::string narrow_problem(const angle_range& theta, const angle_range& narrow);
+// < B <= theta_max), otherwise the one-line message; the edges are compared
+// in single precision when theta holds the command file's angles.
+std::string narrow_problem(const angle_range& theta, const angle_range& narrow,
+                           bool theta_single_precision);
 
 // args: the program's arguments without its name.
 parsed_options parse_options(const std::vector<std::string_view>& args);

@@ -425,7 +425,8 @@ int main(int argc, char** argv) {
     // generated is given, chosen around them, or the host's.
     selected = o.theta_given ? o.theta : angle_range{EVENTCONTROL.THETAMIN, EVENTCONTROL.THETAMAX};
     if (selecting && o.narrow_given)
-      if (const std::string wrong = quorix::tools::narrow_problem(selected, o.narrow);
+      if (const std::string wrong =
+              quorix::tools::narrow_problem(selected, o.narrow, !o.theta_given);
           !wrong.empty())
         fail(usage_error, wrong);
     const angle_range host = quorix::tools::default_generation_range(EVENTCONTROL);
