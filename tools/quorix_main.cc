@@ -615,8 +615,8 @@ int main(int argc, char** argv) {
   warn_about_results(chosen.weighted, above);
   if (cut_by_explicit_range)
     std::fprintf(stderr,
-                 "quorix: warning: the generated range --generate %.10g:%.10g does not hold the "
-                 "selections' angles %.10g:%.10g: their cross-sections miss the events outside "
+                 "quorix: warning: the generated range --generate %.7g:%.7g does not hold the "
+                 "selections' angles %.7g:%.7g: their cross-sections miss the events outside "
                  "it\n",
                  generated.min, generated.max, selected.min, selected.max);
   if (edge_reached) std::fprintf(stderr, "quorix: warning: %s\n", edge_check.statement().c_str());

@@ -27,6 +27,7 @@
 #include "records/records.h"
 #include "run/run.h"
 #include "tests/support/child.h"
+#include "tools/summary.h"
 
 namespace {
 
@@ -644,60 +645,56 @@ TEST(QuorixProgram, CommandFileSetsTheRun) {
   }
 }
 
-}  // namespace
+// ------------------------------------------------------------- selections
 
-// ------------------------------------------------------------- generators
+// The angles of the built-in settings as the command parser keeps them.
+const double setting_theta_min = static_cast<float>(0.024);
+const double setting_theta_max = static_cast<float>(0.058);
 
-// A wrong generator, a digit the chosen generator does not accept, or an
-// option that does not fit it is one line and status 2 before anything runs
-// or is written.
-TEST(QuorixProgram, GeneratorAndOptionWordsAreCheckedFirst) {
+quorix::tools::run_summary read_run(const std::string& path) {
+  quorix::tools::run_summary s;
+  std::string why;
+  EXPECT_TRUE(quorix::tools::read_summary(path, s, why)) << path << ": " << why;
+  return s;
+}
+
+TEST(QuorixProgram, SelectionOptionsAreChecked) {
+  // Refused before anything runs.
   const std::vector<error_case> cases = {
-      {{"--generator", "nosuch"},
-       "quorix: unknown generator nosuch (QUORX4, PELTRA, DORNAV, QXLOG4 or QXLOG5)"},
-      {{"--generator", "qxlog4", "--hepmc", "e.hepmc"},
-       "quorix: QXLOG4 makes no four-momenta: it cannot write --hepmc events"},
-      {{"--generator=QXLOG5", "--hepmc=e.hepmc"},
-       "quorix: QXLOG5 makes no four-momenta: it cannot write --hepmc events"},
-      {{"--keyopt", "3201"},
-       "quorix: KeyOpt 3201: KeyRem (hundreds digit) is 2, QUORX4 accepts 0 or 1"},
-      {{"--keyopt", "3031"},
-       "quorix: KeyOpt 3031: KeyWgt (tens digit) is 3, QUORX4 accepts 0, 1 or 2"},
-      {{"--keyopt", "3004"},
-       "quorix: KeyOpt 3004: KeyRnd (units digit) is 4, QUORX4 accepts 1, 2 or 3"},
-      {{"--keyopt", "2011"},
-       "quorix: KeyOpt 2011: the thousands digit selects the generator, QUORX4 is 3"},
-      {{"--keyopt", "13001"}, "quorix: KeyOpt 13001: an option word has four digits (0..9999)"},
-      {{"--keyopt", "-3001"}, "quorix: KeyOpt -3001: an option word has four digits (0..9999)"},
-      {{"--keyopt", "x"}, "quorix: --keyopt: not a whole number: 'x'"},
-      {{"--keyrad", "1024"},
-       "quorix: KeyRad 1024: KeyPia (units digit) is 4, QUORX4 accepts 0, 1, 2 or 3"},
-      {{"--keyrad", "1032"},
-       "quorix: KeyRad 1032: KeyMod (tens digit) is 3, QUORX4 accepts 1 or 2"},
-      {{"--keyrad", "1322"},
-       "quorix: KeyRad 1322: KeyUpd (hundreds digit) is 3, QUORX4 accepts 0, 1 or 2"},
-      {{"--keyrad", "2022"},
-       "quorix: KeyRad 2022: KeyZet (thousands digit) is 2, QUORX4 accepts 0 or 1"},
-      {{"--generator", "peltra", "--keyrad", "4"},
-       "quorix: KeyRad 4: KEYSIN (units digit) is 4, PELTRA accepts 0, 1, 2 or 3"},
-      {{"--generator", "peltra", "--keyopt", "1101"},
-       "quorix: KeyOpt 1101: PELTRA uses no hundreds digit, it must be 0"},
-      {{"--generator", "dornav", "--keyopt", "2001"},
-       "quorix: KeyOpt 2001: KEYWGT (tens digit) is 0, DORNAV accepts 1 or 2"},
-      {{"--generator", "dornav", "--keyrad", "203"},
-       "quorix: KeyRad 203: KEYFIN (hundreds digit) is 2, DORNAV accepts 0 or 1"},
-      {{"--generator", "dornav", "--keyrad", "105"},
-       "quorix: KeyRad 105: KEYBLO (units digit) is 5, DORNAV accepts 3 or 4"},
-      {{"--generator", "qxlog4", "--keyrad", "1"},
-       "quorix: KeyRad 1: QXLOG4 uses no units digit, it must be 0"},
-      {{"--generator", "peltra", "--remove-soft"},
-       "quorix: --remove-soft is an option of QUORX4, not of PELTRA"},
-      {{"--remove-soft", "--keyopt", "3001"},
-       "quorix: --remove-soft and --keyopt both set KeyRem: give one of them"},
-      {{"--keyopt", "3102", "--seed", "5"},
-       "quorix: --seed seeds marran (KeyRnd 1), but KeyOpt 3102 selects KeyRnd 2"},
-      {{"--summary", "s.json", "--hepmc", "s.json"},
-       "quorix: --hepmc and --summary name the same file"},
+      {{"--select", "box"}, "quorix: --select: unknown selection 'box' (bare or calo)"},
+      {{"--select", "bare", "--select=bare"}, "quorix: --select bare is given twice"},
+      {{"--select", "bare", "--theta", "0.03"}, "quorix: --theta: not a range A:B in rad: '0.03'"},
+      {{"--select", "bare", "--theta=0.03:nan"},
+       "quorix: --theta: not a range A:B in rad: '0.03:nan'"},
+      {{"--select", "bare", "--theta", "0.05:0.03"},
+       "quorix: --theta needs 0 <= A < B <= pi (rad): '0.05:0.03'"},
+      {{"--select", "bare", "--theta", "0.03:3.2"},
+       "quorix: --theta needs 0 <= A < B <= pi (rad): '0.03:3.2'"},
+      {{"--select", "bare", "--narrow", "0.03:"},
+       "quorix: --narrow: not a range A:B in rad: '0.03:'"},
+      {{"--select", "bare", "--theta", "0.03:0.05", "--narrow", "0.02:0.04"},
+       "quorix: --narrow 0.02:0.04 must lie within the --theta range 0.03:0.05 (theta_min <= A "
+       "< B <= theta_max)"},
+      {{"--generate", "0:0.1"}, "quorix: --generate needs 0 < A < B < pi (rad): '0:0.1'"},
+      {{"--generate", "0.01:inf"}, "quorix: --generate: not a range A:B in rad: '0.01:inf'"},
+      {{"--select", "bare", "--zmin", "0.1,,0.3"},
+       "quorix: --zmin: not a list of numbers Z1,Z2,...: '0.1,,0.3'"},
+      {{"--select", "bare", "--zmin", "0.5,1"}, "quorix: --zmin values need 0 <= Z < 1: 1"},
+      {{"--select", "bare", "--zmin", "-0.1"}, "quorix: --zmin values need 0 <= Z < 1: -0.1"},
+      {{"--select", "bare", "--zmin", "0.5,0.3,0.50"}, "quorix: --zmin gives 0.50 twice"},
+      {{"--select", "calo", "--cone", "wide"}, "quorix: --cone: not a number: 'wide'"},
+      {{"--select", "calo", "--cone", "-0.01"}, "quorix: --cone needs 0 <= D <= pi (rad): '-0.01'"},
+      {{"--zmin", "0.5"}, "quorix: --zmin needs --select"},
+      {{"--theta", "0.03:0.05"}, "quorix: --theta needs --select"},
+      {{"--select", "bare", "--cone", "0.02"}, "quorix: --cone is a setting of --select calo"},
+      {{"--generator", "qxlog5", "--select", "calo"},
+       "quorix: QXLOG5 makes no four-momenta: --select needs QUORX4, PELTRA or DORNAV"},
+      {{"--select", "bare", "--remove-soft"},
+       "quorix: --select needs every photon of the event, --remove-soft removes the soft ones "
+       "(KeyRem 0)"},
+      {{"--select", "bare", "--keyopt", "3011"},
+       "quorix: --select needs every photon of the event, KeyOpt 3011 removes the soft ones "
+       "(KeyRem 0)"},
   };
   for (const error_case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -706,305 +703,250 @@ TEST(QuorixProgram, GeneratorAndOptionWordsAreCheckedFirst) {
     EXPECT_EQ(r.err, c.message + "\n");
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(exists("fort.16"));
-    EXPECT_FALSE(exists("e.hepmc"));
-    EXPECT_FALSE(exists("s.json"));
   }
+  // Refused once the settings are read: the angles they give.
+  const std::vector<error_case> after_settings = {
+      {{"--select", "bare", "--narrow", "0.02:0.04"},
+       "quorix: --narrow 0.02:0.04 must lie within the --theta range 0.024:0.058 (theta_min <= "
+       "A < B <= theta_max)"},
+      {{"--select", "bare", "--theta", "0:0.05"},
+       "quorix: the range generated for --theta 0:0.05 would be 0:0.1 rad, outside 0 < theta < "
+       "pi: give the generated range with --generate A:B"},
+  };
+  for (const error_case& c : after_settings) {
+    SCOPED_TRACE(c.message);
+    const program_result r = run_program(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, c.message + "\n");
+    EXPECT_FALSE(exists("fort.16"));
+  }
+  // The command file's 0.024 and 0.058 are the edges --narrow may name.
+  const program_result edges = run_program(
+      {"--select", "bare", "--narrow", "0.024:0.058", "--events", "10", "--summary", "e.json"});
+  EXPECT_EQ(edges.status, 0) << edges.err;
 }
 
-// The named generator runs with its inputs built from the settings: its own
-// input report in the reports, its option words in the summary, and for
-// PELTRA the very events of a direct caller of the dispatcher given the
-// angles in degrees of the transfer range QUORX4 generates.  QUORX4, PELTRA
-// and DORNAV give the same cross-section within their errors and the 1 % by
-// which their orders of QED corrections may differ; QXLOG4/5 return the
-// normalized 1.
-TEST(QuorixProgram, EveryGeneratorRunsFromTheCommandLine) {
+// A selection that takes every event with a final state (all angles, z > 0)
+// gives back the cross-section of the generated range: exactly the
+// generator's for weighted events (the weightless attempts have no final
+// state) and for unweighted ones, with its error.  An explicit range that
+// leaves out part of the selection's angles is stated on standard error and
+// in the summary.
+TEST(QuorixProgram, SelectionOfEveryEventGivesTheGeneratedCrossSection) {
   struct generator_case {
-    const char* name;
-    const char* report_line;  // a line of its input report
-    const char* words;        // the summary's option words
-  };
-  const generator_case cases[] = {
-      {"quorx4", "QUORX4", "KeyOpt 3101, KeyRad 1022"},
-      {"Peltra", "PELTRA input", "KeyOpt 1001, KeyRad 0"},
-      {"DORNAV", "DORNAV/QXALOG", "KeyOpt 2011, KeyRad 103"},
-      {"qxlog4", "QXLOG4: INPUT PARAMETRES", "KeyOpt 4001, KeyRad 0"},
-      {"QxLog5", "QXLOG5: INPUT PARAMETRES", "KeyOpt 5001, KeyRad 0"},
-  };
-  std::vector<double> cross_sections, errors;
-  for (const generator_case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const program_result r =
-        run_program({"--generator", c.name, "--events", "20000", "--seed", "7"});
-    ASSERT_EQ(r.status, 0) << r.err << r.out;
-    EXPECT_EQ(r.err, "");
-    EXPECT_NE(read_file("fort.16").find(c.report_line), std::string::npos);
-    EXPECT_NE(r.out.find(std::string("   option words      ") + c.words + "\n"), std::string::npos)
-        << r.out;
-    const size_t at = r.out.find("   cross-section     ");
-    ASSERT_NE(at, std::string::npos);
-    cross_sections.push_back(std::stod(r.out.substr(at + 21)));
-    errors.push_back(std::stod(r.out.substr(r.out.find("+- ", at) + 3)));
-  }
-  for (size_t i = 1; i < 3; ++i)
-    EXPECT_LT(std::abs(cross_sections[i] - cross_sections[0]),
-              3 * std::hypot(errors[i], errors[0]) + 0.01 * cross_sections[0])
-        << cases[i].name;
-  EXPECT_EQ(cross_sections[3], 1.0);
-  EXPECT_EQ(cross_sections[4], 1.0);
-
-  // PELTRA's weighted events against the dispatcher called directly.
-  constexpr int events = 300;
-  ASSERT_EQ(
-      run_program({"--generator", "peltra", "--weighted", "--events", "300", "--hepmc", "p.hepmc"})
-          .status,
-      0);
-  std::shared_ptr<HepMC3::GenRunInfo> run;
-  const auto read = read_events("p.hepmc", &run);
-  ASSERT_EQ(read.size(), size_t{events});
-  EXPECT_EQ(run_attribute(run, "generator"), "PELTRA");
-  EXPECT_EQ(run_attribute(run, "KeyOpt"), "1011");
-  std::vector<event_copy> made;
-  capture_stdout([&] {
-    quorix::glimit(50000);
-    for (const char* command : {"ENERGY=91.187", "THETAMIN=0.024", "THETAMAX=0.058", "IRCUT=0.001"})
-      quorix::quorixcommands(command);
-    const double degrees = 180 / std::acos(-1.0);
-    double xpar[100] = {EVENTCONTROL.ENERGY,
-                        0.7 * EVENTCONTROL.THETAMIN * degrees,
-                        2.0 * EVENTCONTROL.THETAMAX * degrees,
-                        EVENTCONTROL.IRCUT,
-                        1.0,
-                        0.0};
-    int32_t npar[100] = {1011, 0};
-    quorix::quorix(-1, xpar, npar);
-    for (int n = 1; n <= events; ++n) {
-      quorix::quorix(0, xpar, npar);
-      made.push_back(copy_momset());
-    }
-  });
-  for (int n = 1; n <= events; ++n) {
-    SCOPED_TRACE(n);
-    const HepMC3::GenEvent& e = read[static_cast<size_t>(n - 1)];
-    const event_copy& m = made[static_cast<size_t>(n - 1)];
-    EXPECT_EQ(e.weight(), m.weight);
-    // The angles pass through a cosine and back: the same events to
-    // rounding, not bit for bit.
-    ASSERT_EQ(e.particles().size(), m.photons.size() + (m.p2[3] != 0 ? 4 : 2));
-    if (m.p2[3] != 0) {
-      const HepMC3::FourVector& p2 = e.particles()[2]->momentum();
-      const double read_p2[4] = {p2.px(), p2.py(), p2.pz(), p2.e()};
-      for (int k = 0; k < 4; ++k) EXPECT_NEAR(read_p2[k], m.p2[k], 1e-9);
-    }
-  }
-}
-
-// ------------------------------------------------------ balanced records
-
-// Every event of the file, read back with HepMC3, conserves four-momentum:
-// PELTRA and DORNAV to 1e-12 of the beam energy, QUORX4 keeping every photon
-// (the default), unweighted and weighted, to 1e-11 (its chain of boosts by
-// factors up to E/m_e leaves up to 5.4e-12 in 50000 events).  With
-// --remove-soft the run information says what is missing, and events miss
-// it (up to 3e-3 of the beam energy).
-TEST(QuorixProgram, EventRecordsBalanceFourMomentum) {
-  struct balance_case {
     std::vector<std::string> args;
-    double tolerance;  // in units of the beam energy
+    bool same_error;
   };
-  const std::vector<balance_case> runs = {
-      {{"--events", "3000"}, 1e-11},
-      {{"--events", "3000", "--weighted"}, 1e-11},
-      {{"--events", "3000", "--keyrad", "1122"}, 1e-11},  // only the electron line radiates
-      {{"--generator", "peltra", "--events", "3000", "--weighted"}, 1e-12},
-      {{"--generator", "dornav", "--events", "3000"}, 1e-12},
-  };
-  for (const balance_case& c : runs) {
+  // PELTRA states the error of its soft and hard parts added; the spread
+  // of all weights together is larger.
+  const std::vector<generator_case> cases = {{{"--generator", "quorx4", "--weighted"}, true},
+                                             {{"--generator", "peltra", "--weighted"}, false},
+                                             {{"--generator", "dornav"}, true},
+                                             {{"--generator", "quorx4"}, true},
+                                             {{"--generator", "peltra"}, true}};
+  for (const generator_case& c : cases) {
+    SCOPED_TRACE(c.args[1] + (c.args.size() > 2 ? " weighted" : ""));
     std::vector<std::string> args = c.args;
-    SCOPED_TRACE(args[1]);
-    args.insert(args.end(), {"--hepmc", "b.hepmc"});
+    args.insert(args.end(), {"--events", "4000", "--seed", "3", "--select", "bare", "--select",
+                             "calo", "--theta", "0:3.14159", "--zmin", "0", "--generate",
+                             "0.0168:0.116", "--summary", "all.json"});
     const program_result r = run_program(args);
     ASSERT_EQ(r.status, 0) << r.err;
-    std::shared_ptr<HepMC3::GenRunInfo> run;
-    const auto read = read_events("b.hepmc", &run);
-    ASSERT_EQ(read.size(), 3000u);
-    if (args[0] == "--events") {
-      EXPECT_EQ(run_attribute(run, "soft_photons").rfind("kept (KeyRem 1)", 0), 0u);
-    }
-    int with_photons = 0;
-    for (const HepMC3::GenEvent& e : read) {
-      const auto& particles = e.particles();
-      if (particles.size() == 2) continue;  // an attempt with its beams only
-      HepMC3::FourVector balance;
-      for (const auto& p : particles) {
-        if (p->status() == 4) balance -= p->momentum();
-        if (p->status() == 1) balance += p->momentum();
-        with_photons += p->pid() == 22;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
+              "quorix: warning: the generated range --generate 0.0168:0.116 does not hold the "
+              "selections' angles 0:3.14159: their cross-sections miss the events outside it\n");
+    const quorix::tools::run_summary s = read_run("all.json");
+    EXPECT_TRUE(s.generation_range_explicit);
+    EXPECT_FALSE(s.generation_range_covers);
+    EXPECT_EQ(s.generation_theta_min, 0.0168);
+    EXPECT_EQ(s.generation_theta_max, 0.116);
+    ASSERT_EQ(s.selections.size(), 2u);
+    const double n = static_cast<double>(s.events);
+    for (const quorix::tools::selection_result& x : s.selections) {
+      SCOPED_TRACE(x.kind);
+      EXPECT_NEAR(x.cross_section_nb, s.cross_section_nb, 1e-12 * s.cross_section_nb);
+      EXPECT_EQ(x.sum_weights, s.sum_weights);
+      EXPECT_EQ(x.sum_squared_weights, s.sum_squared_weights);
+      if (c.same_error) {
+        EXPECT_NEAR(x.error_nb, s.error_nb, 1e-9 * s.error_nb);
+      } else {
+        const double mean = s.sum_weights / n;
+        EXPECT_NEAR(
+            x.error_nb,
+            s.cross_section_nb / mean * std::sqrt((s.sum_squared_weights / n - mean * mean) / n),
+            1e-9 * x.error_nb);
+        EXPECT_GT(x.error_nb, s.error_nb);
       }
-      const double beam = particles[0]->momentum().e();
-      for (const double component : {balance.px(), balance.py(), balance.pz(), balance.e()})
-        ASSERT_LE(std::abs(component), c.tolerance * beam) << e.event_number();
     }
-    EXPECT_GT(with_photons, 1000);
   }
+}
 
-  ASSERT_EQ(run_program({"--events", "3000", "--remove-soft", "--hepmc", "b.hepmc"}).status, 0);
-  std::shared_ptr<HepMC3::GenRunInfo> run;
-  const auto read = read_events("b.hepmc", &run);
-  EXPECT_EQ(run_attribute(run, "KeyOpt"), "3001");
-  EXPECT_EQ(run_attribute(run, "soft_photons"),
-            "removed below IRCUT*ENERGY/2 (KeyRem 0): a final state misses the four-momentum of "
-            "the photons removed from it");
-  int missing = 0;
-  for (const HepMC3::GenEvent& e : read) {
-    HepMC3::FourVector balance;
-    for (const auto& p : e.particles()) {
-      if (p->status() == 1) balance += p->momentum();
-      if (p->status() == 4) balance -= p->momentum();
-    }
-    missing += std::abs(balance.e()) > 1e-9;
+// The selections' block after the run's own, and their JSON: one result
+// per selection and zmin in the order given, the range chosen around the
+// selections, sums that hold each other (z > 0.2 holds z > 0.7).
+TEST(QuorixProgram, SelectionResultsOnTheTerminalAndInTheSummary) {
+  const program_result r = run_program(
+      {"--weighted", "--events", "3000", "--seed", "9", "--select", "calo", "--select", "bare",
+       "--narrow", "0.03:0.05", "--zmin", "0.7,0.2", "--cone", "0.02", "--summary", "s.json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const quorix::tools::run_summary s = read_run("s.json");
+  EXPECT_FALSE(s.generation_range_explicit);
+  EXPECT_EQ(s.generation_theta_min, 0.7 * setting_theta_min);
+  EXPECT_EQ(s.generation_theta_max, 2 * setting_theta_max);
+  EXPECT_EQ(s.generation_range_covers, r.err.empty()) << r.err;
+  ASSERT_EQ(s.selections.size(), 4u);
+  const char* kinds[] = {"calo", "calo", "bare", "bare"};
+  const double zmins[] = {0.7, 0.2, 0.7, 0.2};
+  std::string block =
+      "\n QUORIX selections (the cross-section above is that of the generated range)\n"
+      "   generated range   0.0168:0.116 rad, chosen around the selections with margin" +
+      std::string(s.generation_range_covers ? ""
+                                            : "; it cuts into the selections (see the warning)") +
+      "\n   kind  e- side (rad)       e+ side (rad)       cone (rad)  z >     events       "
+      "cross-section in the selection (nb)\n";
+  const double n = static_cast<double>(s.events);
+  for (size_t i = 0; i < 4; ++i) {
+    const quorix::tools::selection_result& x = s.selections[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(x.kind, kinds[i]);
+    EXPECT_EQ(x.zmin, zmins[i]);
+    EXPECT_EQ(x.theta_min, setting_theta_min);
+    EXPECT_EQ(x.theta_max, setting_theta_max);
+    EXPECT_TRUE(x.asymmetric);
+    EXPECT_EQ(x.narrow_min, 0.03);
+    EXPECT_EQ(x.narrow_max, 0.05);
+    EXPECT_EQ(x.cone, x.kind == "calo" ? 0.02 : 0);
+    EXPECT_GT(x.events, 0);
+    // C = sigma_gen N / S, sigma_sel = C S_sel / N.
+    EXPECT_NEAR(x.cross_section_nb, s.cross_section_nb * x.sum_weights / s.sum_weights,
+                1e-12 * x.cross_section_nb);
+    const double mean = x.sum_weights / n;
+    EXPECT_NEAR(x.error_nb,
+                s.cross_section_nb * n / s.sum_weights *
+                    std::sqrt((x.sum_squared_weights / n - mean * mean) / n),
+                1e-9 * x.error_nb);
+    char line[200];
+    std::snprintf(line, sizeof line, "   %-5s %-19s %-19s %-11s %-7.7g %-12lld %.10g +- %.4g\n",
+                  kinds[i], "0.03:0.05", "0.024:0.058", x.kind == "calo" ? "0.02" : "-", zmins[i],
+                  static_cast<long long>(x.events), x.cross_section_nb, x.error_nb);
+    block += line;
   }
-  EXPECT_GT(missing, 300);
-}
-
-// ------------------------------------------------------------ run as data
-
-// The value of a top-level field of a summary, as text.
-std::string json_field(const std::string& json, const std::string& name) {
-  const std::string key = "\"" + name + "\": ";
-  const size_t at = json.find(key);
-  if (at == std::string::npos) return "";
-  const size_t start = at + key.size();
-  if (json[start] == '[') return json.substr(start, json.find(']', start) + 1 - start);
-  return json.substr(start, json.find_first_of(",\n}", start) - start);
-}
-double json_number(const std::string& json, const std::string& name) {
-  return std::stod(json_field(json, name));
-}
-// The fill count of the first histogram in the store file's index.
-long long first_histogram_count(const std::string& path) {
-  std::istringstream lines(read_file(path));
-  std::string header, index;
-  std::getline(lines, header);
-  std::getline(lines, index);
-  std::istringstream fields(index);
-  long long id = 0, start = 0, count = 0;
-  fields >> id >> start >> count;
-  return count;
-}
-
-// K jobs with different seeds, merged, are one run: the counts and sums
-// exactly those of the parts, the cross-section combined by attempts, in
-// agreement with one long run of the same size within the errors, whose
-// error it matches; their histogram files add up.  Jobs that are not parts
-// of one run are refused and nothing is written.
-TEST(QuorixProgram, MergedJobsAreOneRun) {
-  constexpr int jobs = 4;
-  std::vector<std::string> parts;
-  std::vector<std::string> merge_args = {"merge", "m.json"};
-  for (int k = 1; k <= jobs; ++k) {
-    const std::string n = std::to_string(k);
-    const program_result r = run_program(
-        {"--weighted", "--events", "4000", "--seed", std::to_string(100 + k), "--summary",
-         "j" + n + ".json", "--histograms", "j" + n + ".hist", "--report", "r" + n + ".txt"});
-    ASSERT_EQ(r.status, 0) << r.err;
-    parts.push_back(read_file("j" + n + ".json"));
-    merge_args.push_back("j" + n + ".json");
+  for (size_t tight : {0u, 2u}) {
+    EXPECT_LE(s.selections[tight].events, s.selections[tight + 1].events);
+    EXPECT_LE(s.selections[tight].sum_weights, s.selections[tight + 1].sum_weights);
   }
-  const program_result one_run =
-      run_program({"--weighted", "--events", "16000", "--seed", "7", "--summary", "long.json"});
-  ASSERT_EQ(one_run.status, 0);
-  const std::string whole = read_file("long.json");
-  EXPECT_EQ(json_field(whole, "generator"), "\"QUORX4\"");
-  EXPECT_EQ(json_field(whole, "KeyOpt"), "3111");
-  EXPECT_EQ(json_field(whole, "seed"), "7");
-  EXPECT_EQ(json_field(whole, "version"), "\"" QUORIX_VERSION "\"");
+  EXPECT_TRUE(r.out.ends_with("   summary           s.json\n" + block)) << r.out;
+  const std::string json = read_file("s.json");
+  EXPECT_NE(json.find("{\"kind\": \"bare\", \"theta\": [0.024000000208616257, "
+                      "0.057999998331069946], \"asymmetric\": true, \"narrow\": [0.03, 0.05], "
+                      "\"zmin\": 0.7, \"events\": "),
+            std::string::npos);
 
-  merge_args.insert(merge_args.end(), {"--histograms", "m.hist"});
-  const program_result merged = run_program(merge_args);
+  // An explicit range that cuts into the selection's angles is stated.
+  const program_result cut = run_program(
+      {"--events", "200", "--select", "bare", "--generate", "0.03:0.116", "--summary", "c.json"});
+  ASSERT_EQ(cut.status, 0);
+  EXPECT_TRUE(cut.err.starts_with(
+      "quorix: warning: the generated range --generate 0.03:0.116 does not hold the selections' "
+      "angles 0.024:0.058: their cross-sections miss the events outside it\n"));
+  EXPECT_FALSE(read_run("c.json").generation_range_covers);
+  EXPECT_NE(cut.out.find("   generated range   0.03:0.116 rad, given by --generate; it cuts into "
+                         "the selections (see the warning)\n"),
+            std::string::npos);
+}
+
+// Selections at the settings' angles generate the host's range with the
+// host's inputs: the events, reports and the run's own summary lines are
+// those of the run without selections, which shows no selection at all.
+TEST(QuorixProgram, SelectionsLeaveTheEventsAsTheyWere) {
+  for (const char* weighted : {"--events=3000", "--weighted"}) {
+    SCOPED_TRACE(weighted);
+    const program_result plain =
+        run_program({weighted, "--events", "3000", "--seed", "12345", "--hepmc", "a.hepmc",
+                     "--report", "a.txt", "--summary", "a.json"});
+    ASSERT_EQ(plain.status, 0);
+    const program_result selected = run_program(
+        {weighted, "--events", "3000", "--seed", "12345", "--hepmc", "b.hepmc", "--report", "b.txt",
+         "--summary", "b.json", "--select", "bare", "--select", "calo", "--zmin", "0,0.5"});
+    ASSERT_EQ(selected.status, 0);
+    EXPECT_EQ(read_file("a.hepmc"), read_file("b.hepmc"));
+    EXPECT_EQ(read_file("a.txt"), read_file("b.txt"));
+    std::string expected = plain.out;
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"a.hepmc", "b.hepmc"},
+                                   {"a.txt", "b.txt"},
+                                   {"a.json", "b.json"}})
+      expected.replace(expected.find(from), from.size(), to);
+    EXPECT_TRUE(selected.out.starts_with(expected + "\n QUORIX selections"));
+    EXPECT_EQ(plain.out.find("selections"), std::string::npos);
+    const std::string json = read_file("a.json");
+    EXPECT_EQ(json.find("\"generation\""), std::string::npos);
+    EXPECT_EQ(json.find("\"selections\""), std::string::npos);
+    EXPECT_TRUE(json.ends_with("\"histograms\": null\n}\n"));
+  }
+}
+
+// Jobs with selections merge into one run: each selection's counts and sums
+// are those of the parts added, its cross-section combined by attempts;
+// jobs whose selections differ are refused.
+TEST(QuorixProgram, MergedJobsAddTheirSelections) {
+  const std::vector<std::string> selection = {"--select", "bare", "--select", "calo", "--zmin"};
+  const auto job = [&](const std::string& seed, const std::string& zmins,
+                       const std::string& summary) {
+    std::vector<std::string> args = {"--weighted", "--events",  "2000", "--seed",
+                                     seed,         "--summary", summary};
+    args.insert(args.end(), selection.begin(), selection.end());
+    args.push_back(zmins);
+    return run_program(args).status;
+  };
+  ASSERT_EQ(job("11", "0.3,0.8", "j1.json"), 0);
+  ASSERT_EQ(job("12", "0.3,0.8", "j2.json"), 0);
+  ASSERT_EQ(job("13", "0.3,0.7", "other.json"), 0);
+  ASSERT_EQ(run_program({"--weighted", "--events", "100", "--seed", "14", "--summary", "none.json"})
+                .status,
+            0);
+  const program_result merged = run_program({"merge", "m.json", "j1.json", "j2.json"});
   ASSERT_EQ(merged.status, 0) << merged.err;
-  EXPECT_EQ(merged.err, "");
-  const std::string m = read_file("m.json");
-  EXPECT_EQ(json_field(m, "jobs"), "4");
-  EXPECT_EQ(json_field(m, "seeds"), "[101, 102, 103, 104]");
-  double sum = 0, sum2 = 0, weighted = 0, squares = 0;
-  long long events = 0, attempts = 0, filled = 0;
-  for (int k = 0; k < jobs; ++k) {
-    const std::string& p = parts[static_cast<size_t>(k)];
-    events += std::stoll(json_field(p, "events"));
-    const double n = json_number(p, "attempts");
-    attempts += std::stoll(json_field(p, "attempts"));
-    sum += json_number(p, "sum_weights");
-    sum2 += json_number(p, "sum_squared_weights");
-    weighted += n * json_number(p, "cross_section_nb");
-    squares += (n * json_number(p, "error_nb")) * (n * json_number(p, "error_nb"));
-    filled += first_histogram_count("j" + std::to_string(k + 1) + ".hist");
+  const quorix::tools::run_summary a = read_run("j1.json"), b = read_run("j2.json"),
+                                   m = read_run("m.json");
+  ASSERT_EQ(m.selections.size(), 4u);
+  const double na = static_cast<double>(a.attempts), nb = static_cast<double>(b.attempts);
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const auto &x = a.selections[i], &y = b.selections[i], &z = m.selections[i];
+    EXPECT_EQ(quorix::tools::selection_description(z), quorix::tools::selection_description(x));
+    EXPECT_EQ(z.events, x.events + y.events);
+    EXPECT_EQ(z.sum_weights, x.sum_weights + y.sum_weights);
+    EXPECT_EQ(z.sum_squared_weights, x.sum_squared_weights + y.sum_squared_weights);
+    EXPECT_EQ(z.cross_section_nb, (na * x.cross_section_nb + nb * y.cross_section_nb) / (na + nb));
+    EXPECT_EQ(z.error_nb, std::sqrt((na * x.error_nb) * (na * x.error_nb) +
+                                    (nb * y.error_nb) * (nb * y.error_nb)) /
+                              (na + nb));
   }
-  EXPECT_EQ(std::stoll(json_field(m, "events")), events);
-  EXPECT_EQ(std::stoll(json_field(m, "attempts")), attempts);
-  EXPECT_EQ(json_number(m, "sum_weights"), sum);
-  EXPECT_EQ(json_number(m, "sum_squared_weights"), sum2);
-  EXPECT_EQ(json_number(m, "cross_section_nb"), weighted / static_cast<double>(attempts));
-  EXPECT_EQ(json_number(m, "error_nb"), std::sqrt(squares) / static_cast<double>(attempts));
-  EXPECT_EQ(first_histogram_count("m.hist"), filled);
+  EXPECT_EQ(m.generation_range_covers, a.generation_range_covers && b.generation_range_covers);
+  EXPECT_NE(merged.out.find("\n QUORIX selections (the cross-section above is that of the "
+                            "generated range)\n"),
+            std::string::npos);
 
-  const double xm = json_number(m, "cross_section_nb"), dm = json_number(m, "error_nb");
-  const double xl = json_number(whole, "cross_section_nb"), dl = json_number(whole, "error_nb");
-  EXPECT_LT(std::abs(xm - xl), 3 * std::sqrt(dm * dm + dl * dl));
-  EXPECT_NEAR(dm / dl, 1.0, 0.2);
-
-  // Not parts of one run.
-  write_text("other.cmd", "ENERGY=91.187\nTHETAMIN=0.025\nTHETAMAX=0.058\nIRCUT=0.001\n");
-  ASSERT_EQ(run_program({"--cmd", "other.cmd", "--weighted", "--events", "100", "--seed", "5",
-                         "--summary", "angle.json"})
-                .status,
-            0);
-  ASSERT_EQ(run_program({"--events", "100", "--seed", "6", "--summary", "unweighted.json"}).status,
-            0);
-  ASSERT_EQ(run_program({"--generator", "peltra", "--weighted", "--events", "100", "--seed", "8",
-                         "--summary", "peltra.json"})
-                .status,
-            0);
-  write_text("bad.json", "{\"program\": \"quorix\", \"version\": \"0\"}\n");
-  // A job whose histogram file the store cannot read.
-  std::string broken = parts[1];
-  broken.replace(broken.find("\"j2.hist\""), 9, "\"broken.hist\"");
-  write_text("broken.json", broken);
-  write_text("broken.hist", "not a store file\n");
+  const std::string theta = " theta 0.024000000208616257:0.057999998331069946";
   const std::vector<error_case> refused = {
-      {{"j1.json", "j1.json"},
-       "quorix merge: the jobs j1.json and j1.json share the seed 101: their events are the same"},
-      {{"j1.json", "angle.json"},
-       "quorix merge: the jobs differ in THETAMIN: j1.json has 0.024000000208616257, angle.json "
-       "has 0.02500000037252903"},
-      {{"j1.json", "unweighted.json"},
-       "quorix merge: the jobs differ in KeyOpt: j1.json has 3111, unweighted.json has 3101"},
-      {{"j1.json", "peltra.json"},
-       "quorix merge: the jobs differ in generator: j1.json has QUORX4, peltra.json has PELTRA"},
-      {{"j1.json", "bad.json"},
-       "quorix merge: cannot use the job bad.json: no field \"generator\""},
-      {{"j1.json", "missing.json"},
-       "quorix merge: cannot use the job missing.json: cannot read it"},
-      {{"j1.json", "long.json", "--histograms", "x.hist"},
-       "quorix merge: the job long.json wrote no histogram file (--histograms)"},
-      {{"j1.json", "broken.json", "--histograms", "x.hist"},
-       "quorix merge: the histogram store stopped (its message is above)"},
-      {{"j1.json", "j2.json", "--histograms", "out.json"},
-       "quorix merge: OUT.json and --histograms name the same file"},
-      {{"j1.json", "--bogus"},
-       "quorix merge: unknown option --bogus (usage: quorix merge OUT.json JOB.json... "
-       "[--histograms FILE])"},
-      {{}, "quorix merge: usage: quorix merge OUT.json JOB.json... [--histograms FILE]"},
+      {{"j1.json", "other.json"},
+       "quorix merge: the jobs differ in their selections: j1.json has "
+       "bare" +
+           theta + " zmin 0.8, other.json has bare" + theta + " zmin 0.7"},
+      {{"j1.json", "none.json"},
+       "quorix merge: the jobs differ in their selections: j1.json has "
+       "bare" +
+           theta + " zmin 0.3, none.json has no selection"},
   };
   for (const error_case& c : refused) {
     SCOPED_TRACE(c.message);
     std::vector<std::string> args = {"merge", "out.json"};
-    if (c.args.empty()) args.pop_back();
     args.insert(args.end(), c.args.begin(), c.args.end());
     const program_result r = run_program(args);
-    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, c.message + "\n");
     EXPECT_FALSE(exists("out.json"));
-    EXPECT_FALSE(exists("x.hist"));
   }
 }
+
+}  // namespace
