@@ -46,6 +46,74 @@ bool inside(const angle_range& range, double theta) {
   return range.min <= theta && theta <= range.max;
 }
 
+// Whether the space angle between a and b is at most `cone`.  Below pi/2
+// the angle is within the cone where |a x b| <= tan(cone) a.b; that test
+// decides unless the two sides agree to 1e-9, when the angle itself does.
+class cone_test {
+ public:
+  explicit cone_test(double cone)
+      : cone_(cone), narrow_(cone < quarter_turn), tangent_(narrow_ ? std::tan(cone) : 0) {}
+  bool within(const double* a, const double* b) const {
+    if (narrow_) {
+      const double cx = a[1] * b[2] - a[2] * b[1];
+      const double cy = a[2] * b[0] - a[0] * b[2];
+      const double cz = a[0] * b[1] - a[1] * b[0];
+      const double dot = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+      if (dot <= 0) return false;
+      const double cross_square = cx * cx + cy * cy + cz * cz;
+      const double edge = tangent_ * dot;
+      if (cross_square > edge * edge * (1 + margin)) return false;
+      if (cross_square < edge * edge * (1 - margin)) return true;
+    }
+    return space_angle(a, b) <= cone_;
+  }
+
+ private:
+  static constexpr double quarter_turn = 1.5707963267948966;
+  static constexpr double margin = 1e-9;
+  double cone_;
+  bool narrow_;
+  double tangent_;
+};
+
+// calo's variables from bare's angles of the same event: a lepton that no
+// photon joins keeps its angle.
+selection_variables calo_from(const quorix_momset& event, double cone,
+                              const selection_variables& bare) {
+  selection_variables v = bare;
+  if (!v.final_state) return v;
+  double electron[4], positron[4];
+  std::memcpy(electron, event.P2, sizeof electron);
+  std::memcpy(positron, event.Q2, sizeof positron);
+  bool electron_grew = false, positron_grew = false;
+  const int32_t photons = event.NPHO < 0 ? 0 : (event.NPHO > 100 ? 100 : event.NPHO);
+  if (photons > 0) {
+    const cone_test test(cone);
+    for (int32_t i = 1; i <= photons; ++i) {
+      double k[4];
+      photon_row(event.PHO, i, k);
+      // Distances from the leptons as generated, not from the growing
+      // clusters; within both cones the nearer lepton takes the photon.
+      const bool near_electron = test.within(k, event.P2);
+      const bool near_positron = test.within(k, event.Q2);
+      const bool to_electron =
+          near_electron && (!near_positron || space_angle(k, event.P2) <= space_angle(k, event.Q2));
+      if (to_electron) {
+        add_vectors(electron, k, electron);
+        electron_grew = true;
+      } else if (near_positron) {
+        add_vectors(positron, k, positron);
+        positron_grew = true;
+      }
+    }
+  }
+  if (electron_grew) v.theta_electron = space_angle(electron, event.P1);
+  if (positron_grew) v.theta_positron = space_angle(positron, event.Q1);
+  const double beam = event.P1[3];
+  v.z = electron[3] * positron[3] / (beam * beam);
+  return v;
+}
+
 }  // namespace
 
 selection_variables bare_variables(const quorix_momset& event) {
@@ -59,30 +127,7 @@ selection_variables bare_variables(const quorix_momset& event) {
 }
 
 selection_variables calo_variables(const quorix_momset& event, double cone) {
-  selection_variables v;
-  if (!has_final_state(event)) return v;
-  v.final_state = true;
-  double electron[4], positron[4];
-  std::memcpy(electron, event.P2, sizeof electron);
-  std::memcpy(positron, event.Q2, sizeof positron);
-  const int32_t photons = event.NPHO < 0 ? 0 : (event.NPHO > 100 ? 100 : event.NPHO);
-  for (int32_t i = 1; i <= photons; ++i) {
-    double k[4];
-    photon_row(event.PHO, i, k);
-    // Distances from the leptons as generated, not from the growing
-    // clusters.
-    const double to_electron = space_angle(k, event.P2);
-    const double to_positron = space_angle(k, event.Q2);
-    if (to_electron <= cone && to_electron <= to_positron)
-      add_vectors(electron, k, electron);
-    else if (to_positron <= cone)
-      add_vectors(positron, k, positron);
-  }
-  v.theta_electron = space_angle(electron, event.P1);
-  v.theta_positron = space_angle(positron, event.Q1);
-  const double beam = event.P1[3];
-  v.z = electron[3] * positron[3] / (beam * beam);
-  return v;
+  return calo_from(event, cone, bare_variables(event));
 }
 
 bool passes(const selection_cuts& cuts, const selection_variables& v, double zmin) {
@@ -118,10 +163,11 @@ event_selections::event_selections(const std::vector<selection_cuts>& cuts,
 bool event_selections::add(const quorix_momset& event, double weight) {
   bool any = false;
   sums* s = sums_.data();
+  // The leptons' angles once for every selection.
+  const selection_variables bare = bare_variables(event);
   for (const selection_cuts& cuts : cuts_) {
-    const selection_variables v = cuts.kind == selection_kind::bare
-                                      ? bare_variables(event)
-                                      : calo_variables(event, cuts.cone);
+    const selection_variables v =
+        cuts.kind == selection_kind::bare ? bare : calo_from(event, cuts.cone, bare);
     for (const double zmin : zmins_) {
       if (passes(cuts, v, zmin)) {
         ++s->events;
