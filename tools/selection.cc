@@ -12,22 +12,6 @@
 
 namespace quorix::tools {
 
-const char* selection_kind_name(selection_kind kind) {
-  return kind == selection_kind::bare ? "bare" : "calo";
-}
-
-bool selection_kind_of(std::string_view word, selection_kind& kind) {
-  if (word == "bare") {
-    kind = selection_kind::bare;
-    return true;
-  }
-  if (word == "calo") {
-    kind = selection_kind::calo;
-    return true;
-  }
-  return false;
-}
-
 double space_angle(const double* a, const double* b) {
   const double cx = a[1] * b[2] - a[2] * b[1];
   const double cy = a[2] * b[0] - a[0] * b[2];

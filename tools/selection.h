@@ -17,9 +17,16 @@ namespace quorix::tools {
 
 enum class selection_kind { bare, calo };
 
-// "bare" or "calo", and back; false for another word.
-const char* selection_kind_name(selection_kind kind);
-bool selection_kind_of(std::string_view word, selection_kind& kind);
+// "bare" or "calo", and back; false for another word.  Inline, so that the
+// option parser stands alone.
+inline const char* selection_kind_name(selection_kind kind) {
+  return kind == selection_kind::bare ? "bare" : "calo";
+}
+inline bool selection_kind_of(std::string_view word, selection_kind& kind) {
+  if (word != "bare" && word != "calo") return false;
+  kind = word == "bare" ? selection_kind::bare : selection_kind::calo;
+  return true;
+}
 
 constexpr double default_zmin = 0.5;
 constexpr double default_cone = 0.010;  // rad
