@@ -32,6 +32,8 @@ angle_range generation_range_for(const angle_range& selected);
 // own: their range reaches past the selection only by the edge check's
 // slices, at every zmin.
 angle_range generation_range_for(generator g, const angle_range& selected, double smallest_zmin);
+// From this zmin on the chosen range loses less than 1e-4 of a selection.
+constexpr double smallest_covered_zmin = 0.1;
 
 // XPAR of generator g for the settings, covering the angles `generated`:
 // transfers (GeV**2) for QUORX4 and QXLOG4/5, degrees for PELTRA and
