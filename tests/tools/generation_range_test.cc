@@ -19,6 +19,7 @@
 #include "tests/support/child.h"
 #include "tools/generation_range.h"
 #include "tools/generators.h"
+#include "tools/selection.h"
 
 namespace {
 
@@ -41,24 +42,13 @@ const quorix_eventcontrol built_in = settings_of(91.187, 0.024, 0.058, 0.001);
 const angle_range selected = {built_in.THETAMIN, built_in.THETAMAX};
 
 // ---- the bare selection: both leptons inside 0.024 - 0.058 rad from their
-// own beam, z = s'/s of the outgoing pair above zmin
+// own beam, z = s'/s of the outgoing pair above zmin, as the program takes it
 
-double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-double space_angle(const double* a, const double* b) {
-  const double c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
-                       a[0] * b[1] - a[1] * b[0]};
-  return std::atan2(std::sqrt(dot3(c, c)), dot3(a, b));
-}
-double mass2(const double* a, const double* b) {
-  const double e = a[3] + b[3], x = a[0] + b[0], y = a[1] + b[1], z = a[2] + b[2];
-  return e * e - x * x - y * y - z * z;
-}
 bool bare_passes(double zmin) {
-  const quorix_momset& m = MOMSET;
-  const double theta_electron = space_angle(m.P2, m.P1), theta_positron = space_angle(m.Q2, m.Q1);
-  const bool inside = selected.min <= theta_electron && theta_electron <= selected.max &&
-                      selected.min <= theta_positron && theta_positron <= selected.max;
-  return inside && mass2(m.P2, m.Q2) / mass2(m.P1, m.Q1) > zmin;
+  quorix::tools::selection_cuts cuts;
+  cuts.kind = quorix::tools::selection_kind::bare;
+  cuts.theta = selected;
+  return quorix::tools::passes(cuts, quorix::tools::bare_variables(MOMSET), zmin);
 }
 
 // ---- one weighted run with the bare selection
