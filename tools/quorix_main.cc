@@ -25,6 +25,7 @@
 #include "random/random.h"
 #include "records/records.h"
 #include "run/run.h"
+#include "tools/compare.h"
 #include "tools/generators.h"
 #include "tools/hepmc_output.h"
 #include "tools/options.h"
@@ -314,6 +315,8 @@ int64_t attempts_of(generator g, int64_t events) {
 int main(int argc, char** argv) {
   if (argc >= 2 && std::string_view(argv[1]) == "merge")
     return quorix::tools::merge_main(std::vector<std::string_view>(argv + 2, argv + argc));
+  if (argc >= 2 && std::string_view(argv[1]) == "compare")
+    return quorix::tools::compare_main(std::vector<std::string_view>(argv + 2, argv + argc));
   const quorix::tools::parsed_options parsed =
       quorix::tools::parse_options(std::vector<std::string_view>(argv + 1, argv + argc));
   if (parsed.status != 0) fail(parsed.status, parsed.error);
