@@ -264,12 +264,12 @@ void draw_kind(const comparison& c, const std::vector<const comparison_row*>& ro
   const double y_min = low - margin, y_max = high + margin;
   const double below = y_min - (y_max - y_min);  // bins without a point are not drawn
 
-  const std::string title = c.runs[0].generator;
+  const std::string& reference = c.runs[0].generator;
   const std::string& kind = rows.front()->selection.kind;
   static double contents[picture_bins], errors[picture_bins];
   for (size_t g = 0; g < runs; ++g) {
     const int32_t id = first_id + static_cast<int32_t>(g);
-    const std::string name = kind + " selection, sigma/sigma(" + title + ") - 1 [per mille], " +
+    const std::string name = kind + " selection, sigma/sigma(" + reference + ") - 1 [per mille], " +
                              c.runs[g].generator + "$";
     gbook1(id, name, picture_bins, picture_x_min, picture_x_max);
     gidopt(id, "ERRO");
@@ -287,8 +287,11 @@ void draw_kind(const comparison& c, const std::vector<const comparison_row*>& ro
     gmimax(id, y_min, y_max);
   }
 
-  const std::string selection = selection_text(rows.front()->selection);
-  gpltit(selection + "$");
+  // The caption names the selection (a title of at most 64 characters);
+  // the narrow side and the cone go above the frame on the right.
+  const selection_result& chosen = rows.front()->selection;
+  gpltit(kind + " selection, theta " + formatted("%g:%g rad", chosen.theta_min, chosen.theta_max) +
+         "$");
   for (size_t g = 0; g < runs; ++g) {
     gplset("DMOD", picture_styles[g % 5]);
     gplot(first_id + static_cast<int32_t>(g), g == 0 ? ' ' : 'S', '*');
@@ -297,7 +300,15 @@ void draw_kind(const comparison& c, const std::vector<const comparison_row*>& ro
   // (the frame spans 300..1500 across and 250..1450 up).
   std::vector<std::string> labels = {"\\put(900,120){\\makebox(0,0)[t]{\\large $z_{\\min}$}}",
                                      "\\put(300,1470){\\makebox(0,0)[bl]{%",
-                                     "$\\sigma/\\sigma_{\\rm " + title + "}-1$ in per mille}}"};
+                                     "$\\sigma/\\sigma_{\\rm " + reference + "}-1$ in per mille}}"};
+  if (chosen.asymmetric || kind == "calo") {
+    labels.push_back("\\put(1500,1470){\\makebox(0,0)[br]{%");
+    if (chosen.asymmetric)
+      labels.push_back(formatted("e$^-$ side %g:%g rad%s", chosen.narrow_min, chosen.narrow_max,
+                                 kind == "calo" ? "," : ""));
+    if (kind == "calo") labels.push_back(formatted("cone %g rad", chosen.cone));
+    labels.push_back("}}");
+  }
   for (size_t g = 0; g < runs; ++g) {
     const int32_t y = 1410 - 40 * static_cast<int32_t>(g);
     labels.push_back("\\put(340," + std::to_string(y) + "){" + legend_symbols[g % 5] + "}");
@@ -724,14 +735,15 @@ int compare_main(const std::vector<std::string_view>& args) {
   std::vector<child_failure> failures;
   std::string error_output;
   run_generators(program, generators, run_args, temporary_directory, runs, failures, error_output);
+  // The summaries are read: the children's files go, and a signal from
+  // now on ends compare as it would any program.
+  remove_temporary_directory();
+  for (const int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, SIG_DFL);
   std::fflush(stdout);
   std::fputs(error_output.c_str(), stderr);
   if (caught_signal != 0) {
-    remove_temporary_directory();
     remove_outputs();
-    const int s = caught_signal;
-    std::signal(s, SIG_DFL);
-    std::raise(s);
+    std::raise(caught_signal);
   }
   if (!failures.empty()) {
     std::string what;
@@ -752,7 +764,6 @@ int compare_main(const std::vector<std::string_view>& args) {
   }
   if (!picture_file.empty() && !write_comparison_picture(c, picture_file, why))
     compare_fail(file_error, "writing the picture " + picture_file + " failed: " + why);
-  remove_temporary_directory();
 
   io::flush();
   std::fputs(comparison_table(c).c_str(), stdout);

@@ -282,7 +282,8 @@ TEST(ComparePicture, PointsAndErrorBarsWhereTheWriterPutsThem) {
                            "\\E{ 601}{  600}{   0}", "\\R{ 155}{ 933}", "\\E{ 155}{  767}{ 334}",
                            "\\R{ 592}{ 267}", "\\E{ 592}{  100}{ 334}"}));
   // The caption names the selection; the legend names both generators.
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "bare, theta 0.024:0.058 rad"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "bare selection, theta 0.024:0.058 rad"),
+            lines.end());
   EXPECT_EQ(count_of(lines, "\\put(370,1410){\\makebox(0,0)[l]{QUORX4}}"), 1);
   EXPECT_EQ(count_of(lines, "\\put(370,1370){\\makebox(0,0)[l]{PELTRA}}"), 1);
 }
@@ -297,6 +298,11 @@ TEST(ComparePicture, OneFigurePerKindCompiledToPdf) {
   // bare: three runs at three zmin, but nothing is relative to QUORX4's
   // empty selection at 0.99, so 6 points; calo: 3.
   EXPECT_EQ(count_of(lines, "\\R{"), 9);
+  // The calo figure says which side is narrow and how wide the cone is.
+  const Lines narrow_and_cone = {"\\put(1500,1470){\\makebox(0,0)[br]{%",
+                                 "e$^-$ side 0.03:0.05 rad,", "cone 0.01 rad", "}}"};
+  EXPECT_NE(std::search(lines.begin(), lines.end(), narrow_and_cone.begin(), narrow_and_cone.end()),
+            lines.end());
   if (::access("/usr/bin/pdflatex", X_OK) != 0) GTEST_SKIP() << "no pdflatex here";
   bool compiled = false;
   EXPECT_EQ(quorix::tools::compile_picture("pictures/sigma.tex", compiled), "");
