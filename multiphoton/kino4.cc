@@ -160,10 +160,14 @@ void kino4(double svar, double tran, double amel, double amsp, double amsq, doub
   qin[1] = 0;
   qin[2] = qz;
   qin[3] = e2;
-  const double p1 = -pt;
-  const double q1 = pt;
-  PSIPHI.EXWP = std::sqrt((e1 + p1) / (e1 - p1));
-  PSIPHI.EXWQ = std::sqrt((e2 + q1) / (e2 - q1));
+  // Light-cone factors of the boosts along x that bring the incoming
+  // fermions to (-pt, 0, pz, e1) and (pt, 0, qz, e2): sqrt((e1 - pt)/(e1 +
+  // pt)) and sqrt((e2 + pt)/(e2 - pt)).  e - pt cancels to (pz**2 + m**2)/2pt,
+  // a few MeV against 45 GeV, and the lost digits would unbalance every
+  // event by up to 5e-12 of the beam energy; with (e - pt)(e + pt) = pz**2 +
+  // m**2 the factors need no difference.
+  PSIPHI.EXWP = std::sqrt(pz * pz + am2) / (e1 + pt);
+  PSIPHI.EXWQ = (e2 + pt) / std::sqrt(qz * qz + am2);
 
   // From there to the centre-of-mass frame: boost along z, turn about y.
   const double qzcm = (amsp - amsq) / (2 * rs);

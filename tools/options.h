@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/generation_range.h"
+#include "tools/selection.h"
+
 namespace quorix::tools {
 
 constexpr int64_t default_events = 10000;
@@ -40,6 +43,18 @@ struct options {
   bool remove_soft = false;          // QUORX4: KeyRem 0
   std::string summary_file;          // empty: no JSON summary
   std::string histograms_file;       // empty: no histogram file
+  // Event selections: each kind once, every one at each zmin.
+  std::vector<selection_kind> selections;
+  bool theta_given = false;   // otherwise THETAMIN:THETAMAX of the settings
+  angle_range theta;          // rad
+  bool narrow_given = false;  // every selection asymmetric
+  angle_range narrow;         // rad, the e- side
+  std::vector<double> zmins = {default_zmin};
+  bool zmin_given = false;
+  bool cone_given = false;
+  double cone = default_cone;   // rad
+  bool generate_given = false;  // otherwise chosen from the selections
+  angle_range generate;         // rad
 };
 
 // The options, or the exit status and the one-line message of the first
@@ -49,6 +64,12 @@ struct parsed_options {
   int status = 0;
   std::string error;
 };
+
+// Empty when the narrow range lies within the --theta range (theta_min <= A
+// < B <= theta_max), otherwise the one-line message; the edges are compared
+// in single precision when theta holds the command file's angles.
+std::string narrow_problem(const angle_range& theta, const angle_range& narrow,
+                           bool theta_single_precision);
 
 // args: the program's arguments without its name.
 parsed_options parse_options(const std::vector<std::string_view>& args);

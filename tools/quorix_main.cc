@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -26,13 +27,16 @@
 #include "records/records.h"
 #include "run/run.h"
 #include "tools/compare.h"
+#include "tools/generation_range.h"
 #include "tools/generators.h"
 #include "tools/hepmc_output.h"
 #include "tools/options.h"
+#include "tools/selection.h"
 #include "tools/summary.h"
 
 namespace {
 
+using quorix::tools::angle_range;
 using quorix::tools::file_error;
 using quorix::tools::generator;
 using quorix::tools::hepmc_output;
@@ -108,10 +112,8 @@ std::vector<std::string> read_command_file(const std::string& path) {
 
 // The generator needs a positive energy, angles 0 < THETAMIN < THETAMAX and
 // an infrared cut inside (0, 1); with anything else it would find no event
-// or stop, so such settings are refused before it starts.  Within those,
-// settings outside the range where its results are right are refused with
-// their reason (validity_problem).
-void check_settings(const std::string& source, generator g, const int32_t* run_npar) {
+// or stop, so such settings are refused before it starts.
+void check_settings(const std::string& source) {
   const quorix_eventcontrol& c = EVENTCONTROL;
   char values[200];
   std::snprintf(values, sizeof values, "ENERGY=%g THETAMIN=%g THETAMAX=%g IRCUT=%g", c.ENERGY,
@@ -122,11 +124,20 @@ void check_settings(const std::string& source, generator g, const int32_t* run_n
   if (2 * c.THETAMAX >= std::numbers::pi)
     fail(file_error, source + ": " + values +
                          ": 2 THETAMAX reaches pi, the generated range would wrap past it");
+}
+
+// Within the usable settings, those outside the range where the generator's
+// results are right are refused with their reason, for the inputs the run
+// gives it.
+void check_validity(const std::string& source, generator g, const double* run_xpar,
+                    const int32_t* run_npar) {
+  const quorix_eventcontrol& c = EVENTCONTROL;
+  char values[200];
+  std::snprintf(values, sizeof values, "ENERGY=%g THETAMIN=%g THETAMAX=%g IRCUT=%g", c.ENERGY,
+                c.THETAMIN, c.THETAMAX, c.IRCUT);
   // The measured validity range is that of QUORX4.
   if (g != generator::quorx4) return;
-  double xpar[100] = {};
-  quorix::tools::generator_inputs(g, c, xpar);
-  const quorix::quorx4_validity v = quorix::quorx4_validity_of(xpar, run_npar);
+  const quorix::quorx4_validity v = quorix::quorx4_validity_of(run_xpar, run_npar);
   if (!v.refusal.empty())
     fail(file_error, source + ": " + values + ": " + v.refusal +
                          ", where the results are wrong (needed: ENERGY <= 1e6 GeV and "
@@ -285,6 +296,20 @@ chosen_generator choose_generator(const quorix::tools::options& o) {
     c.key_opt = quorix::tools::default_key_opt(c.id, o.weighted, o.remove_soft);
     c.key_rad = quorix::tools::default_key_rad(c.id);
   }
+  // Selections cut on the leptons and photons of each event: they need the
+  // four-momenta, every photon among them.
+  if (!o.selections.empty()) {
+    if (!quorix::tools::makes_four_momenta(c.id))
+      fail(usage_error,
+           std::string(name) + " makes no four-momenta: --select needs QUORX4, PELTRA or DORNAV");
+    if (o.remove_soft)
+      fail(usage_error,
+           "--select needs every photon of the event, --remove-soft removes the "
+           "soft ones (KeyRem 0)");
+    if (c.id == generator::quorx4 && quorix::option_digit(c.key_opt, 100) == 0)
+      fail(usage_error, "--select needs every photon of the event, KeyOpt " +
+                            std::to_string(c.key_opt) + " removes the soft ones (KeyRem 0)");
+  }
   // KeyWgt 0 is the unweighted run of QUORX4 and PELTRA; DORNAV and the
   // QXLOG generators weight every event.
   c.weighted = quorix::option_digit(c.key_opt, 10) != 0 || c.id == generator::dornav ||
@@ -308,6 +333,13 @@ int64_t attempts_of(generator g, int64_t events) {
   if (g == generator::quorx4) return quorix::quorx4_state().ievent;
   if (g == generator::peltra) return static_cast<int64_t>(PARM02.NSTRY + PARM02.NHTRY);
   return events;
+}
+
+// The smallest energy cut of the selections (1 without any).
+double smallest_zmin(const std::vector<double>& zmins) {
+  double smallest = 1;
+  for (const double z : zmins) smallest = std::min(smallest, z);
+  return smallest;
 }
 
 }  // namespace
@@ -390,16 +422,58 @@ int main(int argc, char** argv) {
   const std::string source = command_file.empty() ? "the built-in settings" : command_file;
   double xpar[100] = {};
   int32_t npar[100] = {};
-  quorix::tools::generator_inputs(chosen.id, EVENTCONTROL, xpar);
   npar[0] = chosen.key_opt;
   npar[1] = chosen.key_rad;
+  const bool selecting = !o.selections.empty();
+  angle_range selected, generated;
+  bool default_inputs = true;  // the inputs of the run without selections
   {
-    // check_settings ends the program through fail(); the probed outputs go
-    // with it.
+    // The checks end the program through fail(); the probed outputs go with
+    // it.
     std::atexit(remove_probed_outputs);
-    check_settings(source, chosen.id, npar);
+    check_settings(source);
+    // The selections' angles default to those of the settings; the range
+    // generated is given, chosen around them, or the host's.
+    selected = o.theta_given ? o.theta : angle_range{EVENTCONTROL.THETAMIN, EVENTCONTROL.THETAMAX};
+    if (selecting && o.narrow_given)
+      if (const std::string wrong =
+              quorix::tools::narrow_problem(selected, o.narrow, !o.theta_given);
+          !wrong.empty())
+        fail(usage_error, wrong);
+    const angle_range host = quorix::tools::default_generation_range(EVENTCONTROL);
+    generated = o.generate_given ? o.generate
+                : selecting      ? quorix::tools::generation_range_for(chosen.id, selected,
+                                                                       smallest_zmin(o.zmins))
+                                 : host;
+    if (!(0 < generated.min && generated.max < std::numbers::pi)) {
+      char line[300];
+      std::snprintf(line, sizeof line,
+                    "the range generated for --theta %.10g:%.10g would be %.10g:%.10g rad, "
+                    "outside 0 < theta < pi: give the generated range with --generate A:B",
+                    selected.min, selected.max, generated.min, generated.max);
+      fail(usage_error, line);
+    }
+    // The host's range takes the host's inputs as they are, bit for bit.
+    default_inputs = generated.min == host.min && generated.max == host.max;
+    if (default_inputs)
+      quorix::tools::generator_inputs(chosen.id, EVENTCONTROL, xpar);
+    else
+      quorix::tools::generator_inputs_for_range(chosen.id, EVENTCONTROL, generated, xpar);
+    check_validity(source, chosen.id, xpar, npar);
     probed.clear();
   }
+  std::vector<quorix::tools::selection_cuts> cuts;
+  for (const quorix::tools::selection_kind kind : o.selections) {
+    quorix::tools::selection_cuts c;
+    c.kind = kind;
+    c.theta = selected;
+    c.asymmetric = o.narrow_given;
+    c.narrow = o.narrow;
+    c.cone = kind == quorix::tools::selection_kind::calo ? o.cone : 0;
+    cuts.push_back(c);
+  }
+  quorix::tools::event_selections selections(cuts, o.zmins);
+  quorix::tools::generation_edge_check edge_check(chosen.id, xpar);
 
   // Now the outputs are opened for writing.
   if (quorix::io::open(report_unit, report_file) != 0)
@@ -432,7 +506,11 @@ int main(int argc, char** argv) {
     // The transfer range every generator covers, as QUORX4 takes it.
     double transfers[100] = {};
     int32_t unused_words[100] = {};
-    quorix::host_inputs(EVENTCONTROL, false, transfers, unused_words);
+    if (default_inputs)
+      quorix::host_inputs(EVENTCONTROL, false, transfers, unused_words);
+    else
+      quorix::tools::generator_inputs_for_range(generator::quorx4, EVENTCONTROL, generated,
+                                                transfers);
     run.transfer_min = transfers[1];
     run.transfer_max = transfers[2];
     run.soft_photons_removed =
@@ -452,6 +530,7 @@ int main(int argc, char** argv) {
     const double weight = event_weight(chosen.id);  // 1 for every unweighted event
     sum_weights += weight;
     sum_squared_weights += weight * weight;
+    if (selecting && selections.add(MOMSET, weight)) edge_check.add(weight);
     if (write_events) {
       // The running cross-section (nb) and relative error, without printing.
       quorix::quorix(1, result, result_counts);
@@ -484,8 +563,14 @@ int main(int argc, char** argv) {
   if (quorix::io::unit_failed(report_unit))
     fail(file_error, "writing the report file " + report_file + " failed");
 
-  if (!o.summary_file.empty()) {
-    quorix::tools::run_summary s;
+  // An explicit range that leaves out part of the selections' angles loses
+  // their events; a chosen one is checked on the events.
+  const bool cut_by_explicit_range = selecting && o.generate_given &&
+                                     (generated.min > selected.min || generated.max < selected.max);
+  const bool edge_reached = selecting && !edge_check.covers();
+
+  quorix::tools::run_summary s;
+  {
     s.version = generator_version;
     s.generator = name;
     s.key_opt = npar[0];
@@ -503,6 +588,13 @@ int main(int argc, char** argv) {
     s.sum_weights = sum_weights;
     s.sum_squared_weights = sum_squared_weights;
     s.histograms = o.histograms_file;
+    s.selections = selections.results(chosen.weighted, xsec, error, o.events, sum_weights);
+    s.generation_theta_min = generated.min;
+    s.generation_theta_max = generated.max;
+    s.generation_range_explicit = o.generate_given;
+    s.generation_range_covers = !cut_by_explicit_range && !edge_reached;
+  }
+  if (!o.summary_file.empty()) {
     std::string why;
     if (!quorix::tools::write_summary(o.summary_file, s, why))
       fail(file_error, "writing the summary file " + o.summary_file + " failed: " + why);
@@ -528,9 +620,24 @@ int main(int argc, char** argv) {
   if (!o.summary_file.empty()) std::printf("   summary           %s\n", o.summary_file.c_str());
   if (!o.histograms_file.empty())
     std::printf("   histograms        %s\n", o.histograms_file.c_str());
+  if (selecting) quorix::tools::print_selections(s);
   if (std::fflush(stdout) != 0 || std::ferror(stdout))
     fail(file_error,
          std::string("writing the summary on standard output failed: ") + std::strerror(errno));
   warn_about_results(chosen.weighted, above);
+  if (cut_by_explicit_range)
+    std::fprintf(stderr,
+                 "quorix: warning: the generated range --generate %.7g:%.7g does not hold the "
+                 "selections' angles %.7g:%.7g: their cross-sections miss the events outside "
+                 "it\n",
+                 generated.min, generated.max, selected.min, selected.max);
+  if (edge_reached) std::fprintf(stderr, "quorix: warning: %s\n", edge_check.statement().c_str());
+  if (selecting && !o.generate_given && chosen.id == generator::quorx4 &&
+      smallest_zmin(o.zmins) < quorix::tools::smallest_covered_zmin)
+    std::fprintf(stderr,
+                 "quorix: warning: below zmin %g events whose leptons both radiate hard come "
+                 "from every transfer down to the generated range's edge: the cross-section at "
+                 "zmin %g misses more than 1e-4 of it\n",
+                 quorix::tools::smallest_covered_zmin, smallest_zmin(o.zmins));
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -20,6 +21,7 @@
 #include "hist/hist.h"
 #include "io/io.h"
 #include "quorix_version.h"
+#include "tools/generation_range.h"
 #include "tools/options.h"
 
 namespace quorix::tools {
@@ -120,6 +122,16 @@ class json_reader {
     if (text_[at_] == '{') return object(name + ".", values);
     if (text_[at_] == '[') {
       ++at_;
+      skip();
+      if (at_ < text_.size() && text_[at_] == '{') {
+        // An array of objects: member m of element i is "name.i.m".
+        size_t count = 0;
+        do {
+          if (!object(name + "." + std::to_string(count++) + ".", values)) return false;
+        } while (take(','));
+        values[name] = "";
+        return take(']');
+      }
       std::string list;
       if (!take(']')) {
         do {
@@ -208,8 +220,31 @@ std::string summary_json(const run_summary& s) {
   out << "  \"error_nb\": " << number(s.error_nb) << ",\n";
   out << "  \"sum_weights\": " << number(s.sum_weights) << ",\n";
   out << "  \"sum_squared_weights\": " << number(s.sum_squared_weights) << ",\n";
-  out << "  \"histograms\": " << (s.histograms.empty() ? "null" : quoted(s.histograms)) << "\n";
-  out << "}\n";
+  out << "  \"histograms\": " << (s.histograms.empty() ? "null" : quoted(s.histograms));
+  // A run without selections and without --generate writes none of these.
+  if (!s.selections.empty() || s.generation_range_explicit) {
+    out << ",\n  \"generation\": {\"theta\": [" << number(s.generation_theta_min) << ", "
+        << number(s.generation_theta_max)
+        << "], \"explicit\": " << (s.generation_range_explicit ? "true" : "false")
+        << ", \"covers\": " << (s.generation_range_covers ? "true" : "false") << "}";
+    out << ",\n  \"selections\": [";
+    for (size_t i = 0; i < s.selections.size(); ++i) {
+      const selection_result& r = s.selections[i];
+      out << (i == 0 ? "\n" : ",\n") << "    {\"kind\": " << quoted(r.kind) << ", \"theta\": ["
+          << number(r.theta_min) << ", " << number(r.theta_max)
+          << "], \"asymmetric\": " << (r.asymmetric ? "true" : "false");
+      if (r.asymmetric)
+        out << ", \"narrow\": [" << number(r.narrow_min) << ", " << number(r.narrow_max) << "]";
+      if (r.kind == "calo") out << ", \"cone\": " << number(r.cone);
+      out << ", \"zmin\": " << number(r.zmin) << ", \"events\": " << r.events
+          << ", \"sum_weights\": " << number(r.sum_weights)
+          << ", \"sum_squared_weights\": " << number(r.sum_squared_weights)
+          << ", \"xsec_nb\": " << number(r.cross_section_nb)
+          << ", \"error_nb\": " << number(r.error_nb) << "}";
+    }
+    out << (s.selections.empty() ? "]" : "\n  ]");
+  }
+  out << "\n}\n";
   return out.str();
 }
 
@@ -319,7 +354,103 @@ bool read_summary(const std::string& path, run_summary& s, std::string& why) {
   if (const auto h = values.find("histograms");
       h != values.end() && !h->second.empty() && h->second[0] == '"')
     s.histograms = h->second.substr(1);
+
+  const auto pair_field = [&](const std::string& name, double& a, double& b) {
+    std::string t;
+    if (!field(name.c_str(), t)) return false;
+    std::istringstream in(t);
+    std::string x, y, more;
+    if (!(in >> x >> y) || (in >> more) || !as_double(x, a) || !as_double(y, b)) {
+      why = "field \"" + name + "\" is not a pair of numbers";
+      return false;
+    }
+    return true;
+  };
+  const auto flag_field = [&](const std::string& name, bool& out) {
+    std::string t;
+    if (!field(name.c_str(), t)) return false;
+    if (t != "true" && t != "false") {
+      why = "field \"" + name + "\" is not true or false";
+      return false;
+    }
+    out = t == "true";
+    return true;
+  };
+  // Without "generation" the run covered the host's range.
+  s.selections.clear();
+  if (values.count("generation.theta") != 0) {
+    if (!pair_field("generation.theta", s.generation_theta_min, s.generation_theta_max) ||
+        !flag_field("generation.explicit", s.generation_range_explicit) ||
+        !flag_field("generation.covers", s.generation_range_covers))
+      return false;
+  } else {
+    quorix_eventcontrol settings{};
+    settings.THETAMIN = s.theta_min;
+    settings.THETAMAX = s.theta_max;
+    const angle_range host = default_generation_range(settings);
+    s.generation_theta_min = host.min;
+    s.generation_theta_max = host.max;
+    s.generation_range_explicit = false;
+    s.generation_range_covers = true;
+  }
+  for (size_t i = 0; values.count("selections." + std::to_string(i) + ".kind") != 0; ++i) {
+    const std::string at = "selections." + std::to_string(i) + ".";
+    selection_result r;
+    if (!text_field((at + "kind").c_str(), r.kind)) return false;
+    if (r.kind != "bare" && r.kind != "calo") {
+      why = "field \"" + at + "kind\" is neither bare nor calo";
+      return false;
+    }
+    if (!pair_field(at + "theta", r.theta_min, r.theta_max) ||
+        !flag_field(at + "asymmetric", r.asymmetric) ||
+        (r.asymmetric && !pair_field(at + "narrow", r.narrow_min, r.narrow_max)) ||
+        (r.kind == "calo" && !real_field((at + "cone").c_str(), r.cone)) ||
+        !real_field((at + "zmin").c_str(), r.zmin) ||
+        !integer_field((at + "events").c_str(), r.events) ||
+        !real_field((at + "sum_weights").c_str(), r.sum_weights) ||
+        !real_field((at + "sum_squared_weights").c_str(), r.sum_squared_weights) ||
+        !real_field((at + "xsec_nb").c_str(), r.cross_section_nb) ||
+        !real_field((at + "error_nb").c_str(), r.error_nb))
+      return false;
+    s.selections.push_back(r);
+  }
   return true;
+}
+
+std::string selection_description(const selection_result& r) {
+  char text[200];
+  std::string line = r.kind + " theta " + number(r.theta_min) + ":" + number(r.theta_max);
+  if (r.asymmetric) line += " narrow " + number(r.narrow_min) + ":" + number(r.narrow_max);
+  if (r.kind == "calo") line += " cone " + number(r.cone);
+  std::snprintf(text, sizeof text, " zmin %s", number(r.zmin).c_str());
+  return line + text;
+}
+
+void print_selections(const run_summary& s) {
+  char range[64];
+  const auto shown = [&range](double a, double b) {
+    std::snprintf(range, sizeof range, "%.7g:%.7g", a, b);
+    return std::string(range);
+  };
+  std::printf("\n QUORIX selections (the cross-section above is that of the generated range)\n");
+  std::printf("   generated range   %s rad, %s%s\n",
+              shown(s.generation_theta_min, s.generation_theta_max).c_str(),
+              s.generation_range_explicit ? "given by --generate"
+                                          : "chosen around the selections with margin",
+              s.generation_range_covers ? "" : "; it cuts into the selections (see the warning)");
+  std::printf(
+      "   kind  e- side (rad)       e+ side (rad)       cone (rad)  z >     events       "
+      "cross-section in the selection (nb)\n");
+  for (const selection_result& r : s.selections) {
+    const std::string electron =
+        r.asymmetric ? shown(r.narrow_min, r.narrow_max) : shown(r.theta_min, r.theta_max);
+    const std::string positron = shown(r.theta_min, r.theta_max);
+    char cone[32] = "-";
+    if (r.kind == "calo") std::snprintf(cone, sizeof cone, "%.7g", r.cone);
+    std::printf("   %-5s %-19s %-19s %-11s %-7.7g %-12lld %.10g +- %.4g\n", r.kind.c_str(),
+                electron.c_str(), positron.c_str(), cone, r.zmin, static_cast<long long>(r.events),
+                r.cross_section_nb, r.error_nb);
+  }
 }
 
 int merge_main(const std::vector<std::string_view>& args) {
@@ -372,6 +503,15 @@ int merge_main(const std::vector<std::string_view>& args) {
     differ("THETAMIN", number(a.theta_min), number(b.theta_min));
     differ("THETAMAX", number(a.theta_max), number(b.theta_max));
     differ("IRCUT", number(a.ir_cut), number(b.ir_cut));
+    differ("generated range", number(a.generation_theta_min) + ":" + number(a.generation_theta_max),
+           number(b.generation_theta_min) + ":" + number(b.generation_theta_max));
+    for (size_t i = 0; i < std::max(a.selections.size(), b.selections.size()); ++i) {
+      const auto described = [i](const run_summary& r) {
+        return i < r.selections.size() ? selection_description(r.selections[i])
+                                       : std::string("no selection");
+      };
+      differ("their selections", described(a), described(b));
+    }
     for (const int64_t seed : b.seeds) {
       const auto [where, fresh] = seed_of.emplace(seed, jobs[j]);
       if (!fresh)
@@ -400,7 +540,27 @@ int merge_main(const std::vector<std::string_view>& args) {
   total.events = total.attempts = 0;
   total.sum_weights = total.sum_squared_weights = 0;
   double weighted_sum = 0, squared_errors = 0;
+  // Each selection's sums add; its cross-section combines as the run's.
+  std::vector<double> selection_sums(total.selections.size()),
+      selection_squared_errors(total.selections.size());
+  for (selection_result& r : total.selections) {
+    r.events = 0;
+    r.sum_weights = r.sum_squared_weights = 0;
+  }
   for (const run_summary& p : parts) {
+    total.generation_range_covers = total.generation_range_covers && p.generation_range_covers;
+    total.generation_range_explicit =
+        total.generation_range_explicit || p.generation_range_explicit;
+    for (size_t i = 0; i < p.selections.size(); ++i) {
+      const selection_result& part = p.selections[i];
+      selection_result& sum = total.selections[i];
+      sum.events += part.events;
+      sum.sum_weights += part.sum_weights;
+      sum.sum_squared_weights += part.sum_squared_weights;
+      const double n = static_cast<double>(p.attempts);
+      selection_sums[i] += n * part.cross_section_nb;
+      selection_squared_errors[i] += (n * part.error_nb) * (n * part.error_nb);
+    }
     total.seeds.insert(total.seeds.end(), p.seeds.begin(), p.seeds.end());
     total.events += p.events;
     total.attempts += p.attempts;
@@ -413,6 +573,11 @@ int merge_main(const std::vector<std::string_view>& args) {
   const double attempts = static_cast<double>(total.attempts);
   total.cross_section_nb = attempts > 0 ? weighted_sum / attempts : 0.0;
   total.error_nb = attempts > 0 ? std::sqrt(squared_errors) / attempts : 0.0;
+  for (size_t i = 0; i < total.selections.size(); ++i) {
+    total.selections[i].cross_section_nb = attempts > 0 ? selection_sums[i] / attempts : 0.0;
+    total.selections[i].error_nb =
+        attempts > 0 ? std::sqrt(selection_squared_errors[i]) / attempts : 0.0;
+  }
   total.histograms = histograms_out;
 
   if (!histograms_out.empty()) {
@@ -449,6 +614,7 @@ int merge_main(const std::vector<std::string_view>& args) {
   std::printf("   attempts          %lld\n", static_cast<long long>(total.attempts));
   std::printf("   sum of weights    %.17g\n", total.sum_weights);
   std::printf("   sum of weights^2  %.17g\n", total.sum_squared_weights);
+  if (!total.selections.empty()) print_selections(total);
   if (std::fflush(stdout) != 0) merge_fail(file_error, "writing on standard output failed");
   return 0;
 }

@@ -12,13 +12,13 @@ namespace quorix::tools {
 // The cross-section of one event selection at one zmin, with the sums it
 // comes from, so that jobs can be added up.
 struct selection_result {
-  std::string kind;                  // "bare" or "calo"
+  std::string kind;                     // "bare" or "calo"
   double theta_min = 0, theta_max = 0;  // rad, both sides (the wide side if asymmetric)
   bool asymmetric = false;
   double narrow_min = 0, narrow_max = 0;  // rad, the narrow side of an asymmetric selection
-  double cone = 0;                   // rad, calo only: photons within it join a lepton
-  double zmin = 0;                   // z > zmin
-  int64_t events = 0;                // events inside the selection
+  double cone = 0;                        // rad, calo only: photons within it join a lepton
+  double zmin = 0;                        // z > zmin
+  int64_t events = 0;                     // events inside the selection
   double sum_weights = 0, sum_squared_weights = 0;  // over the events inside
   double cross_section_nb = 0, error_nb = 0;
 };
@@ -33,7 +33,7 @@ struct run_summary {
   int64_t events = 0, attempts = 0;
   double cross_section_nb = 0, error_nb = 0;
   double sum_weights = 0, sum_squared_weights = 0;
-  std::string histograms;  // the histogram store file, empty for none
+  std::string histograms;                    // the histogram store file, empty for none
   std::vector<selection_result> selections;  // one per selection and zmin
   // The angles (rad) the generator covered, and the check that the
   // selections lie inside them.
@@ -50,6 +50,12 @@ bool write_summary(const std::string& path, const run_summary& s, std::string& w
 // Reads a summary written by summary_json; false with the reason (a missing
 // or malformed field) otherwise.
 bool read_summary(const std::string& path, run_summary& s, std::string& why);
+
+// One line naming a selection: kind, angles, cone and zmin.
+std::string selection_description(const selection_result& r);
+// The selections' block of the terminal summary on standard output: the
+// generated range, then each selection's cross-section with its error.
+void print_selections(const run_summary& s);
 
 // quorix merge OUT.json JOB.json... [--histograms FILE]: the exit status.
 int merge_main(const std::vector<std::string_view>& args);

@@ -23,8 +23,8 @@ namespace {
 using namespace quorix::testing;
 
 const double sqrt_s = double(91.187f);
-// Four-momentum balance tolerance: 1e-10 of the centre-of-mass energy.
-const double balance = 1e-10 * sqrt_s;
+// Four-momentum balance tolerance: 1e-12 of the beam energy.
+const double balance = 1e-12 * sqrt_s / 2;
 
 struct monitor {
   double average, error;

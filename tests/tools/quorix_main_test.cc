@@ -27,6 +27,7 @@
 #include "records/records.h"
 #include "run/run.h"
 #include "tests/support/child.h"
+#include "tools/summary.h"
 
 namespace {
 
@@ -644,6 +645,316 @@ TEST(QuorixProgram, CommandFileSetsTheRun) {
   }
 }
 
+// ------------------------------------------------------------- selections
+
+// The angles of the built-in settings as the command parser keeps them.
+const double setting_theta_min = static_cast<float>(0.024);
+const double setting_theta_max = static_cast<float>(0.058);
+
+quorix::tools::run_summary read_run(const std::string& path) {
+  quorix::tools::run_summary s;
+  std::string why;
+  EXPECT_TRUE(quorix::tools::read_summary(path, s, why)) << path << ": " << why;
+  return s;
+}
+
+TEST(QuorixProgram, SelectionOptionsAreChecked) {
+  // Refused before anything runs.
+  const std::vector<error_case> cases = {
+      {{"--select", "box"}, "quorix: --select: unknown selection 'box' (bare or calo)"},
+      {{"--select", "bare", "--select=bare"}, "quorix: --select bare is given twice"},
+      {{"--select", "bare", "--theta", "0.03"}, "quorix: --theta: not a range A:B in rad: '0.03'"},
+      {{"--select", "bare", "--theta=0.03:nan"},
+       "quorix: --theta: not a range A:B in rad: '0.03:nan'"},
+      {{"--select", "bare", "--theta", "0.05:0.03"},
+       "quorix: --theta needs 0 <= A < B <= pi (rad): '0.05:0.03'"},
+      {{"--select", "bare", "--theta", "0.03:3.2"},
+       "quorix: --theta needs 0 <= A < B <= pi (rad): '0.03:3.2'"},
+      {{"--select", "bare", "--narrow", "0.03:"},
+       "quorix: --narrow: not a range A:B in rad: '0.03:'"},
+      {{"--select", "bare", "--theta", "0.03:0.05", "--narrow", "0.02:0.04"},
+       "quorix: --narrow 0.02:0.04 must lie within the --theta range 0.03:0.05 (theta_min <= A "
+       "< B <= theta_max)"},
+      {{"--generate", "0:0.1"}, "quorix: --generate needs 0 < A < B < pi (rad): '0:0.1'"},
+      {{"--generate", "0.01:inf"}, "quorix: --generate: not a range A:B in rad: '0.01:inf'"},
+      {{"--select", "bare", "--zmin", "0.1,,0.3"},
+       "quorix: --zmin: not a list of numbers Z1,Z2,...: '0.1,,0.3'"},
+      {{"--select", "bare", "--zmin", "0.5,1"}, "quorix: --zmin values need 0 <= Z < 1: 1"},
+      {{"--select", "bare", "--zmin", "-0.1"}, "quorix: --zmin values need 0 <= Z < 1: -0.1"},
+      {{"--select", "bare", "--zmin", "0.5,0.3,0.50"}, "quorix: --zmin gives 0.50 twice"},
+      {{"--select", "calo", "--cone", "wide"}, "quorix: --cone: not a number: 'wide'"},
+      {{"--select", "calo", "--cone", "-0.01"}, "quorix: --cone needs 0 <= D <= pi (rad): '-0.01'"},
+      {{"--zmin", "0.5"}, "quorix: --zmin needs --select"},
+      {{"--theta", "0.03:0.05"}, "quorix: --theta needs --select"},
+      {{"--select", "bare", "--cone", "0.02"}, "quorix: --cone is a setting of --select calo"},
+      {{"--generator", "qxlog5", "--select", "calo"},
+       "quorix: QXLOG5 makes no four-momenta: --select needs QUORX4, PELTRA or DORNAV"},
+      {{"--select", "bare", "--remove-soft"},
+       "quorix: --select needs every photon of the event, --remove-soft removes the soft ones "
+       "(KeyRem 0)"},
+      {{"--select", "bare", "--keyopt", "3011"},
+       "quorix: --select needs every photon of the event, KeyOpt 3011 removes the soft ones "
+       "(KeyRem 0)"},
+  };
+  for (const error_case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const program_result r = run_program(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, c.message + "\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(exists("fort.16"));
+  }
+  // Refused once the settings are read: the angles they give.
+  const std::vector<error_case> after_settings = {
+      {{"--select", "bare", "--narrow", "0.02:0.04"},
+       "quorix: --narrow 0.02:0.04 must lie within the --theta range 0.024:0.058 (theta_min <= "
+       "A < B <= theta_max)"},
+      {{"--select", "bare", "--theta", "0:0.05"},
+       "quorix: the range generated for --theta 0:0.05 would be 0:0.055 rad, outside 0 < theta < "
+       "pi: give the generated range with --generate A:B"},
+  };
+  for (const error_case& c : after_settings) {
+    SCOPED_TRACE(c.message);
+    const program_result r = run_program(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, c.message + "\n");
+    EXPECT_FALSE(exists("fort.16"));
+  }
+  // The command file's 0.024 and 0.058 are the edges --narrow may name.
+  const program_result edges = run_program(
+      {"--select", "bare", "--narrow", "0.024:0.058", "--events", "10", "--summary", "e.json"});
+  EXPECT_EQ(edges.status, 0) << edges.err;
+}
+
+// A selection that takes every event with a final state (all angles, z > 0)
+// gives back the cross-section of the generated range: exactly the
+// generator's for weighted events (the weightless attempts have no final
+// state) and for unweighted ones, with its error.  An explicit range that
+// leaves out part of the selection's angles is stated on standard error and
+// in the summary.
+TEST(QuorixProgram, SelectionOfEveryEventGivesTheGeneratedCrossSection) {
+  struct generator_case {
+    std::vector<std::string> args;
+    bool same_error;
+  };
+  // PELTRA states the error of its soft and hard parts added; the spread
+  // of all weights together is larger.
+  const std::vector<generator_case> cases = {{{"--generator", "quorx4", "--weighted"}, true},
+                                             {{"--generator", "peltra", "--weighted"}, false},
+                                             {{"--generator", "dornav"}, true},
+                                             {{"--generator", "quorx4"}, true},
+                                             {{"--generator", "peltra"}, true}};
+  for (const generator_case& c : cases) {
+    SCOPED_TRACE(c.args[1] + (c.args.size() > 2 ? " weighted" : ""));
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--events", "4000", "--seed", "3", "--select", "bare", "--select",
+                             "calo", "--theta", "0:3.14159", "--zmin", "0", "--generate",
+                             "0.0168:0.116", "--summary", "all.json"});
+    const program_result r = run_program(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
+              "quorix: warning: the generated range --generate 0.0168:0.116 does not hold the "
+              "selections' angles 0:3.14159: their cross-sections miss the events outside it\n");
+    const quorix::tools::run_summary s = read_run("all.json");
+    EXPECT_TRUE(s.generation_range_explicit);
+    EXPECT_FALSE(s.generation_range_covers);
+    EXPECT_EQ(s.generation_theta_min, 0.0168);
+    EXPECT_EQ(s.generation_theta_max, 0.116);
+    ASSERT_EQ(s.selections.size(), 2u);
+    const double n = static_cast<double>(s.events);
+    for (const quorix::tools::selection_result& x : s.selections) {
+      SCOPED_TRACE(x.kind);
+      EXPECT_NEAR(x.cross_section_nb, s.cross_section_nb, 1e-12 * s.cross_section_nb);
+      EXPECT_EQ(x.sum_weights, s.sum_weights);
+      EXPECT_EQ(x.sum_squared_weights, s.sum_squared_weights);
+      if (c.same_error) {
+        EXPECT_NEAR(x.error_nb, s.error_nb, 1e-9 * s.error_nb);
+      } else {
+        const double mean = s.sum_weights / n;
+        EXPECT_NEAR(
+            x.error_nb,
+            s.cross_section_nb / mean * std::sqrt((s.sum_squared_weights / n - mean * mean) / n),
+            1e-9 * x.error_nb);
+        EXPECT_GT(x.error_nb, s.error_nb);
+      }
+    }
+  }
+}
+
+// The selections' block after the run's own, and their JSON: one result
+// per selection and zmin in the order given, the range chosen around the
+// selections, sums that hold each other (z > 0.2 holds z > 0.7).
+TEST(QuorixProgram, SelectionResultsOnTheTerminalAndInTheSummary) {
+  const program_result r = run_program(
+      {"--weighted", "--events", "3000", "--seed", "9", "--select", "calo", "--select", "bare",
+       "--narrow", "0.03:0.05", "--zmin", "0.7,0.2", "--cone", "0.02", "--summary", "s.json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const quorix::tools::run_summary s = read_run("s.json");
+  EXPECT_FALSE(s.generation_range_explicit);
+  // QUORX4 below zmin 0.5: from 0.45 of the smallest angle to 1.1 of the
+  // largest.
+  EXPECT_EQ(s.generation_theta_min, 0.45 * setting_theta_min);
+  EXPECT_EQ(s.generation_theta_max, 1.1 * setting_theta_max);
+  EXPECT_EQ(s.generation_range_covers, r.err.empty()) << r.err;
+  ASSERT_EQ(s.selections.size(), 4u);
+  const char* kinds[] = {"calo", "calo", "bare", "bare"};
+  const double zmins[] = {0.7, 0.2, 0.7, 0.2};
+  std::string block =
+      "\n QUORIX selections (the cross-section above is that of the generated range)\n"
+      "   generated range   0.0108:0.0638 rad, chosen around the selections with margin" +
+      std::string(s.generation_range_covers ? ""
+                                            : "; it cuts into the selections (see the warning)") +
+      "\n   kind  e- side (rad)       e+ side (rad)       cone (rad)  z >     events       "
+      "cross-section in the selection (nb)\n";
+  const double n = static_cast<double>(s.events);
+  for (size_t i = 0; i < 4; ++i) {
+    const quorix::tools::selection_result& x = s.selections[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(x.kind, kinds[i]);
+    EXPECT_EQ(x.zmin, zmins[i]);
+    EXPECT_EQ(x.theta_min, setting_theta_min);
+    EXPECT_EQ(x.theta_max, setting_theta_max);
+    EXPECT_TRUE(x.asymmetric);
+    EXPECT_EQ(x.narrow_min, 0.03);
+    EXPECT_EQ(x.narrow_max, 0.05);
+    EXPECT_EQ(x.cone, x.kind == "calo" ? 0.02 : 0);
+    EXPECT_GT(x.events, 0);
+    // C = sigma_gen N / S, sigma_sel = C S_sel / N.
+    EXPECT_NEAR(x.cross_section_nb, s.cross_section_nb * x.sum_weights / s.sum_weights,
+                1e-12 * x.cross_section_nb);
+    const double mean = x.sum_weights / n;
+    EXPECT_NEAR(x.error_nb,
+                s.cross_section_nb * n / s.sum_weights *
+                    std::sqrt((x.sum_squared_weights / n - mean * mean) / n),
+                1e-9 * x.error_nb);
+    char line[200];
+    std::snprintf(line, sizeof line, "   %-5s %-19s %-19s %-11s %-7.7g %-12lld %.10g +- %.4g\n",
+                  kinds[i], "0.03:0.05", "0.024:0.058", x.kind == "calo" ? "0.02" : "-", zmins[i],
+                  static_cast<long long>(x.events), x.cross_section_nb, x.error_nb);
+    block += line;
+  }
+  for (size_t tight : {0u, 2u}) {
+    EXPECT_LE(s.selections[tight].events, s.selections[tight + 1].events);
+    EXPECT_LE(s.selections[tight].sum_weights, s.selections[tight + 1].sum_weights);
+  }
+  EXPECT_TRUE(r.out.ends_with("   summary           s.json\n" + block)) << r.out;
+  const std::string json = read_file("s.json");
+  EXPECT_NE(json.find("{\"kind\": \"bare\", \"theta\": [0.024000000208616257, "
+                      "0.057999998331069946], \"asymmetric\": true, \"narrow\": [0.03, 0.05], "
+                      "\"zmin\": 0.7, \"events\": "),
+            std::string::npos);
+
+  // An explicit range that cuts into the selection's angles is stated.
+  const program_result cut = run_program(
+      {"--events", "200", "--select", "bare", "--generate", "0.03:0.116", "--summary", "c.json"});
+  ASSERT_EQ(cut.status, 0);
+  EXPECT_TRUE(cut.err.starts_with(
+      "quorix: warning: the generated range --generate 0.03:0.116 does not hold the selections' "
+      "angles 0.024:0.058: their cross-sections miss the events outside it\n"));
+  EXPECT_FALSE(read_run("c.json").generation_range_covers);
+  EXPECT_NE(cut.out.find("   generated range   0.03:0.116 rad, given by --generate; it cuts into "
+                         "the selections (see the warning)\n"),
+            std::string::npos);
+}
+
+// Selections over the host's generated range take the host's inputs: the
+// events, reports and the run's own summary lines are those of the run
+// without selections, which shows no selection at all.
+TEST(QuorixProgram, SelectionsLeaveTheEventsAsTheyWere) {
+  for (const char* weighted : {"--events=3000", "--weighted"}) {
+    SCOPED_TRACE(weighted);
+    const program_result plain =
+        run_program({weighted, "--events", "3000", "--seed", "12345", "--hepmc", "a.hepmc",
+                     "--report", "a.txt", "--summary", "a.json"});
+    ASSERT_EQ(plain.status, 0);
+    const program_result selected = run_program(
+        {weighted, "--events", "3000", "--seed", "12345", "--hepmc", "b.hepmc", "--report", "b.txt",
+         "--summary", "b.json", "--select", "bare", "--select", "calo", "--zmin", "0,0.5",
+         // the host's range, 0.7 THETAMIN to 2 THETAMAX, to the bit
+         "--generate", "0.016800000146031377:0.11599999666213989"});
+    ASSERT_EQ(selected.status, 0);
+    EXPECT_EQ(read_file("a.hepmc"), read_file("b.hepmc"));
+    EXPECT_EQ(read_file("a.txt"), read_file("b.txt"));
+    std::string expected = plain.out;
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"a.hepmc", "b.hepmc"},
+                                   {"a.txt", "b.txt"},
+                                   {"a.json", "b.json"}})
+      expected.replace(expected.find(from), from.size(), to);
+    EXPECT_TRUE(selected.out.starts_with(expected + "\n QUORIX selections"));
+    EXPECT_EQ(plain.out.find("selections"), std::string::npos);
+    const std::string json = read_file("a.json");
+    EXPECT_EQ(json.find("\"generation\""), std::string::npos);
+    EXPECT_EQ(json.find("\"selections\""), std::string::npos);
+    EXPECT_TRUE(json.ends_with("\"histograms\": null\n}\n"));
+  }
+}
+
+// Jobs with selections merge into one run: each selection's counts and sums
+// are those of the parts added, its cross-section combined by attempts;
+// jobs whose selections differ are refused.
+TEST(QuorixProgram, MergedJobsAddTheirSelections) {
+  const std::vector<std::string> selection = {"--select", "bare", "--select", "calo", "--zmin"};
+  const auto job = [&](const std::string& seed, const std::string& zmins,
+                       const std::string& summary) {
+    std::vector<std::string> args = {"--weighted", "--events",  "2000", "--seed",
+                                     seed,         "--summary", summary};
+    args.insert(args.end(), selection.begin(), selection.end());
+    args.push_back(zmins);
+    return run_program(args).status;
+  };
+  ASSERT_EQ(job("11", "0.3,0.8", "j1.json"), 0);
+  ASSERT_EQ(job("12", "0.3,0.8", "j2.json"), 0);
+  ASSERT_EQ(job("13", "0.3,0.7", "other.json"), 0);
+  // The same generated range as j1's (zmin 0.3), without selections.
+  ASSERT_EQ(run_program({"--weighted", "--events", "100", "--seed", "14", "--generate",
+                         "0.010800000093877316:0.06379999816417695", "--summary", "none.json"})
+                .status,
+            0);
+  const program_result merged = run_program({"merge", "m.json", "j1.json", "j2.json"});
+  ASSERT_EQ(merged.status, 0) << merged.err;
+  const quorix::tools::run_summary a = read_run("j1.json"), b = read_run("j2.json"),
+                                   m = read_run("m.json");
+  ASSERT_EQ(m.selections.size(), 4u);
+  const double na = static_cast<double>(a.attempts), nb = static_cast<double>(b.attempts);
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const auto &x = a.selections[i], &y = b.selections[i], &z = m.selections[i];
+    EXPECT_EQ(quorix::tools::selection_description(z), quorix::tools::selection_description(x));
+    EXPECT_EQ(z.events, x.events + y.events);
+    EXPECT_EQ(z.sum_weights, x.sum_weights + y.sum_weights);
+    EXPECT_EQ(z.sum_squared_weights, x.sum_squared_weights + y.sum_squared_weights);
+    EXPECT_EQ(z.cross_section_nb, (na * x.cross_section_nb + nb * y.cross_section_nb) / (na + nb));
+    EXPECT_EQ(z.error_nb, std::sqrt((na * x.error_nb) * (na * x.error_nb) +
+                                    (nb * y.error_nb) * (nb * y.error_nb)) /
+                              (na + nb));
+  }
+  EXPECT_EQ(m.generation_range_covers, a.generation_range_covers && b.generation_range_covers);
+  EXPECT_NE(merged.out.find("\n QUORIX selections (the cross-section above is that of the "
+                            "generated range)\n"),
+            std::string::npos);
+
+  const std::string theta = " theta 0.024000000208616257:0.057999998331069946";
+  const std::vector<error_case> refused = {
+      {{"j1.json", "other.json"},
+       "quorix merge: the jobs differ in their selections: j1.json has "
+       "bare" +
+           theta + " zmin 0.8, other.json has bare" + theta + " zmin 0.7"},
+      {{"j1.json", "none.json"},
+       "quorix merge: the jobs differ in their selections: j1.json has "
+       "bare" +
+           theta + " zmin 0.3, none.json has no selection"},
+  };
+  for (const error_case& c : refused) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> args = {"merge", "out.json"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const program_result r = run_program(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.message + "\n");
+    EXPECT_FALSE(exists("out.json"));
+  }
+}
+
 }  // namespace
 
 // ------------------------------------------------------------- generators
@@ -801,21 +1112,20 @@ TEST(QuorixProgram, EveryGeneratorRunsFromTheCommandLine) {
 
 // ------------------------------------------------------ balanced records
 
-// Every event of the file, read back with HepMC3, conserves four-momentum:
-// PELTRA and DORNAV to 1e-12 of the beam energy, QUORX4 keeping every photon
-// (the default), unweighted and weighted, to 1e-11 (its chain of boosts by
-// factors up to E/m_e leaves up to 5.4e-12 in 50000 events).  With
-// --remove-soft the run information says what is missing, and events miss
-// it (up to 3e-3 of the beam energy).
+// Every event of the file, read back with HepMC3, conserves four-momentum
+// to 1e-12 of the beam energy: QUORX4 keeping every photon (the default),
+// unweighted and weighted, PELTRA and DORNAV.  With --remove-soft the run
+// information says what is missing, and events miss it (up to 3e-3 of the
+// beam energy).
 TEST(QuorixProgram, EventRecordsBalanceFourMomentum) {
   struct balance_case {
     std::vector<std::string> args;
     double tolerance;  // in units of the beam energy
   };
   const std::vector<balance_case> runs = {
-      {{"--events", "3000"}, 1e-11},
-      {{"--events", "3000", "--weighted"}, 1e-11},
-      {{"--events", "3000", "--keyrad", "1122"}, 1e-11},  // only the electron line radiates
+      {{"--events", "3000"}, 1e-12},
+      {{"--events", "3000", "--weighted"}, 1e-12},
+      {{"--events", "3000", "--keyrad", "1122"}, 1e-12},  // only the electron line radiates
       {{"--generator", "peltra", "--events", "3000", "--weighted"}, 1e-12},
       {{"--generator", "dornav", "--events", "3000"}, 1e-12},
   };

@@ -1,0 +1,202 @@
+// Event selections of the quorix program and their cross-sections.  A
+// luminometer measures both leptons on opposite sides of the interaction
+// point: bare takes the leptons as generated, calo adds to each the photons
+// its calorimeter cell cannot separate from it.
+#include "tools/selection.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "random/random.h"
+#include "records/records.h"
+
+namespace quorix::tools {
+
+double space_angle(const double* a, const double* b) {
+  const double cx = a[1] * b[2] - a[2] * b[1];
+  const double cy = a[2] * b[0] - a[0] * b[2];
+  const double cz = a[0] * b[1] - a[1] * b[0];
+  const double dot = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+  return std::atan2(std::sqrt(cx * cx + cy * cy + cz * cz), dot);
+}
+
+namespace {
+
+// An attempt of zero weight keeps its beams only: the dispatcher clears
+// its final state.
+bool has_final_state(const quorix_momset& event) { return event.P2[3] != 0 || event.Q2[3] != 0; }
+
+bool inside(const angle_range& range, double theta) {
+  return range.min <= theta && theta <= range.max;
+}
+
+// Whether the space angle between a and b is at most `cone`.  Below pi/2
+// the angle is within the cone where |a x b| <= tan(cone) a.b; that test
+// decides unless the two sides agree to 1e-9, when the angle itself does.
+class cone_test {
+ public:
+  explicit cone_test(double cone)
+      : cone_(cone), narrow_(cone < quarter_turn), tangent_(narrow_ ? std::tan(cone) : 0) {}
+  bool within(const double* a, const double* b) const {
+    if (narrow_) {
+      const double cx = a[1] * b[2] - a[2] * b[1];
+      const double cy = a[2] * b[0] - a[0] * b[2];
+      const double cz = a[0] * b[1] - a[1] * b[0];
+      const double dot = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+      if (dot <= 0) return false;
+      const double cross_square = cx * cx + cy * cy + cz * cz;
+      const double edge = tangent_ * dot;
+      if (cross_square > edge * edge * (1 + margin)) return false;
+      if (cross_square < edge * edge * (1 - margin)) return true;
+    }
+    return space_angle(a, b) <= cone_;
+  }
+
+ private:
+  static constexpr double quarter_turn = 1.5707963267948966;
+  static constexpr double margin = 1e-9;
+  double cone_;
+  bool narrow_;
+  double tangent_;
+};
+
+// calo's variables from bare's angles of the same event: a lepton that no
+// photon joins keeps its angle.
+selection_variables calo_from(const quorix_momset& event, double cone,
+                              const selection_variables& bare) {
+  selection_variables v = bare;
+  if (!v.final_state) return v;
+  double electron[4], positron[4];
+  std::memcpy(electron, event.P2, sizeof electron);
+  std::memcpy(positron, event.Q2, sizeof positron);
+  bool electron_grew = false, positron_grew = false;
+  const int32_t photons = event.NPHO < 0 ? 0 : (event.NPHO > 100 ? 100 : event.NPHO);
+  if (photons > 0) {
+    const cone_test test(cone);
+    for (int32_t i = 1; i <= photons; ++i) {
+      double k[4];
+      photon_row(event.PHO, i, k);
+      // Distances from the leptons as generated, not from the growing
+      // clusters; within both cones the nearer lepton takes the photon.
+      const bool near_electron = test.within(k, event.P2);
+      const bool near_positron = test.within(k, event.Q2);
+      const bool to_electron =
+          near_electron && (!near_positron || space_angle(k, event.P2) <= space_angle(k, event.Q2));
+      if (to_electron) {
+        add_vectors(electron, k, electron);
+        electron_grew = true;
+      } else if (near_positron) {
+        add_vectors(positron, k, positron);
+        positron_grew = true;
+      }
+    }
+  }
+  if (electron_grew) v.theta_electron = space_angle(electron, event.P1);
+  if (positron_grew) v.theta_positron = space_angle(positron, event.Q1);
+  const double beam = event.P1[3];
+  v.z = electron[3] * positron[3] / (beam * beam);
+  return v;
+}
+
+}  // namespace
+
+selection_variables bare_variables(const quorix_momset& event) {
+  selection_variables v;
+  if (!has_final_state(event)) return v;
+  v.final_state = true;
+  v.theta_electron = space_angle(event.P2, event.P1);
+  v.theta_positron = space_angle(event.Q2, event.Q1);
+  v.z = minkowski_sum_square(event.P2, event.Q2) / minkowski_sum_square(event.P1, event.Q1);
+  return v;
+}
+
+selection_variables calo_variables(const quorix_momset& event, double cone) {
+  return calo_from(event, cone, bare_variables(event));
+}
+
+bool passes(const selection_cuts& cuts, const selection_variables& v, double zmin) {
+  return v.final_state && inside(cuts.asymmetric ? cuts.narrow : cuts.theta, v.theta_electron) &&
+         inside(cuts.theta, v.theta_positron) && v.z > zmin;
+}
+
+selection_estimate weighted_selection_estimate(double sigma_gen_nb, int64_t events,
+                                               double sum_weights, double selected_weights,
+                                               double selected_squared_weights) {
+  if (events <= 0 || sum_weights == 0) return {};
+  const double n = static_cast<double>(events);
+  // The generator's cross-section is C times the mean weight.
+  const double c = sigma_gen_nb * n / sum_weights;
+  const double mean = selected_weights / n;
+  const double variance = std::fmax(0.0, selected_squared_weights / n - mean * mean);
+  return {c * selected_weights / n, c * std::sqrt(variance / n)};
+}
+
+selection_estimate unweighted_selection_estimate(double sigma_gen_nb, double error_gen_nb,
+                                                 int64_t events, int64_t selected_events) {
+  if (events <= 0) return {};
+  const double n = static_cast<double>(events);
+  const double p = static_cast<double>(selected_events) / n;
+  const double binomial = sigma_gen_nb * sigma_gen_nb * p * (1 - p) / n;
+  return {sigma_gen_nb * p, std::sqrt((p * error_gen_nb) * (p * error_gen_nb) + binomial)};
+}
+
+event_selections::event_selections(const std::vector<selection_cuts>& cuts,
+                                   const std::vector<double>& zmins)
+    : cuts_(cuts), zmins_(zmins), sums_(cuts.size() * zmins.size()) {}
+
+bool event_selections::add(const quorix_momset& event, double weight) {
+  bool any = false;
+  sums* s = sums_.data();
+  // The leptons' angles once for every selection.
+  const selection_variables bare = bare_variables(event);
+  for (const selection_cuts& cuts : cuts_) {
+    const selection_variables v =
+        cuts.kind == selection_kind::bare ? bare : calo_from(event, cuts.cone, bare);
+    for (const double zmin : zmins_) {
+      if (passes(cuts, v, zmin)) {
+        ++s->events;
+        s->weights += weight;
+        s->squared_weights += weight * weight;
+        any = true;
+      }
+      ++s;
+    }
+  }
+  return any;
+}
+
+std::vector<selection_result> event_selections::results(bool weighted, double sigma_gen_nb,
+                                                        double error_gen_nb, int64_t events,
+                                                        double sum_weights) const {
+  std::vector<selection_result> out;
+  const sums* s = sums_.data();
+  for (const selection_cuts& cuts : cuts_) {
+    for (const double zmin : zmins_) {
+      selection_result r;
+      r.kind = selection_kind_name(cuts.kind);
+      r.theta_min = cuts.theta.min;
+      r.theta_max = cuts.theta.max;
+      r.asymmetric = cuts.asymmetric;
+      if (cuts.asymmetric) {
+        r.narrow_min = cuts.narrow.min;
+        r.narrow_max = cuts.narrow.max;
+      }
+      if (cuts.kind == selection_kind::calo) r.cone = cuts.cone;
+      r.zmin = zmin;
+      r.events = s->events;
+      r.sum_weights = s->weights;
+      r.sum_squared_weights = s->squared_weights;
+      const selection_estimate e =
+          weighted ? weighted_selection_estimate(sigma_gen_nb, events, sum_weights, s->weights,
+                                                 s->squared_weights)
+                   : unweighted_selection_estimate(sigma_gen_nb, error_gen_nb, events, s->events);
+      r.cross_section_nb = e.cross_section_nb;
+      r.error_nb = e.error_nb;
+      out.push_back(r);
+      ++s;
+    }
+  }
+  return out;
+}
+
+}  // namespace quorix::tools
