@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -494,6 +496,121 @@ TEST(CompareCommand, UsageErrorsAreOneLineAndLeaveNothingBehind) {
   const program_result help = run_program({"compare", "--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: quorix compare --select bare|calo", 0), 0u);
+}
+
+std::string shortest(double value) {
+  char digits[32];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  return std::string(digits, result.ptr);
+}
+
+bool empty_directory(const std::string& path) {
+  return std::filesystem::is_directory(path) && std::filesystem::is_empty(path);
+}
+
+// 2000 weighted events per generator: the table's cross-sections are those
+// of a run of each generator by itself with the same options (the same
+// seed gives the same events), the temporary directory goes, and the
+// picture is compiled where it is written.
+TEST(CompareCommand, EachGeneratorAsARunByItself) {
+  std::filesystem::create_directory("tmp");
+  std::filesystem::create_directory("out");
+  ::setenv("TMPDIR", std::filesystem::absolute("tmp").c_str(), 1);
+  const std::vector<std::string> options = {"--select", "bare",    "--select", "calo",
+                                            "--zmin",   "0.1,0.5", "--events", "2000"};
+  std::vector<std::string> args = {"compare"};
+  args.insert(args.end(), options.begin(), options.end());
+  args.insert(args.end(), {"--json", "out/c.json", "--picture", "out/c.tex"});
+  const program_result r = run_program(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(empty_directory("tmp"));
+  EXPECT_EQ(r.out.rfind(" QUORIX compare: QUORX4, PELTRA, DORNAV, weighted events\n", 0), 0u);
+  EXPECT_NE(r.out.find("\n Selection bare, theta 0.024:0.058 rad:\n"), std::string::npos);
+  EXPECT_NE(r.out.find("\n Selection calo, theta 0.024:0.058 rad, cone 0.01 rad:\n"),
+            std::string::npos);
+  const std::string json = read_file("out/c.json");
+  for (const char* name : {"QUORX4", "PELTRA", "DORNAV"}) {
+    std::vector<std::string> alone = {"--generator", name, "--weighted", "--summary", "alone.json"};
+    alone.insert(alone.end(), options.begin(), options.end());
+    ASSERT_EQ(run_program(alone).status, 0) << name;
+    run_summary s;
+    std::string why;
+    ASSERT_TRUE(quorix::tools::read_summary("alone.json", s, why)) << why;
+    ASSERT_EQ(s.selections.size(), 4u);
+    for (const selection_result& k : s.selections) {
+      EXPECT_GT(k.cross_section_nb, 0);
+      EXPECT_NE(json.find(std::string("{\"generator\": \"") + name + "\", \"xsec_nb\": " +
+                          shortest(k.cross_section_nb) + ", \"error_nb\": " + shortest(k.error_nb)),
+                std::string::npos)
+          << name << " " << k.kind << " " << k.zmin;
+    }
+  }
+  if (::access("/usr/bin/pdflatex", X_OK) == 0) {
+    EXPECT_EQ(read_file("out/c.pdf").substr(0, 5), "%PDF-");
+    EXPECT_NE(r.out.find(" picture as PDF    out/c.pdf\n"), std::string::npos);
+  }
+}
+
+TEST(CompareCommand, FailedChildrenAndUnwritableOutputsLeaveNothingBehind) {
+  std::filesystem::create_directory("tmp");
+  ::setenv("TMPDIR", std::filesystem::absolute("tmp").c_str(), 1);
+  std::ofstream("bad.cmd") << "ENERGY=-5\n";
+  const program_result failed = run_program({"compare", "--select", "bare", "--cmd", "bad.cmd",
+                                             "--generators", "QUORX4,DORNAV", "--json", "c.json"});
+  EXPECT_EQ(failed.status, 1);
+  const std::string settings =
+      " quorix: bad.cmd gives no usable settings (ENERGY=-5 THETAMIN=0 THETAMAX=0 IRCUT=0; "
+      "needed: ENERGY > 0, 0 < THETAMIN < THETAMAX, 0 < IRCUT < 1)\n";
+  EXPECT_EQ(failed.err, "[QUORX4]" + settings + "[DORNAV]" + settings +
+                            "quorix compare: QUORX4 failed (exit status 1); DORNAV failed (exit "
+                            "status 1); standard error above\n");
+  EXPECT_EQ(failed.out, "");
+  EXPECT_NE(::access("c.json", F_OK), 0);
+  EXPECT_TRUE(empty_directory("tmp"));
+
+  const program_result unwritable =
+      run_program({"compare", "--select", "bare", "--json", "nowhere/c.json"});
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_EQ(unwritable.err,
+            "quorix compare: cannot write nowhere/c.json: No such file or directory\n");
+  // A wrong run option is refused as a run refuses it, before anything runs.
+  const program_result wrong = run_program({"compare", "--select", "bare", "--zmin", "1.5"});
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_EQ(wrong.err.rfind("quorix compare: --zmin", 0), 0u) << wrong.err;
+  EXPECT_TRUE(empty_directory("tmp"));
+}
+
+// A signal while the generators run reaches them, and compare ends by it
+// with its temporary directory removed.
+TEST(CompareCommand, ASignalEndsTheChildrenAndTheTemporaryDirectory) {
+  std::filesystem::create_directory("tmp");
+  ::setenv("TMPDIR", std::filesystem::absolute("tmp").c_str(), 1);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    execl(QUORIX_PROGRAM, QUORIX_PROGRAM, "compare", "--select", "bare", "--events", "100000000",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Wait until all three children have opened their standard error.
+  const auto children_started = [] {
+    for (const auto& d : std::filesystem::directory_iterator("tmp")) {
+      int files = 0;
+      for (const auto& f : std::filesystem::directory_iterator(d.path()))
+        files += f.path().extension() == ".err";
+      if (files == 3) return true;
+    }
+    return false;
+  };
+  for (int k = 0; k < 200 && !children_started(); ++k) ::usleep(20000);
+  ASSERT_TRUE(children_started());
+  ::kill(pid, SIGTERM);
+  int wait_status = 0;
+  ASSERT_EQ(waitpid(pid, &wait_status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(wait_status) && WTERMSIG(wait_status) == SIGTERM) << wait_status;
+  EXPECT_TRUE(empty_directory("tmp"));
 }
 
 }  // namespace
