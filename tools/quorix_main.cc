@@ -26,6 +26,7 @@
 #include "random/random.h"
 #include "records/records.h"
 #include "run/run.h"
+#include "tools/compare.h"
 #include "tools/generation_range.h"
 #include "tools/generators.h"
 #include "tools/hepmc_output.h"
@@ -346,6 +347,8 @@ double smallest_zmin(const std::vector<double>& zmins) {
 int main(int argc, char** argv) {
   if (argc >= 2 && std::string_view(argv[1]) == "merge")
     return quorix::tools::merge_main(std::vector<std::string_view>(argv + 2, argv + argc));
+  if (argc >= 2 && std::string_view(argv[1]) == "compare")
+    return quorix::tools::compare_main(std::vector<std::string_view>(argv + 2, argv + argc));
   const quorix::tools::parsed_options parsed =
       quorix::tools::parse_options(std::vector<std::string_view>(argv + 1, argv + argc));
   if (parsed.status != 0) fail(parsed.status, parsed.error);

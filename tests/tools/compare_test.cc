@@ -1,0 +1,616 @@
+// quorix compare: the table and JSON from hand-made summaries with
+// differences worked by hand, the picture's points where the LaTeX writer
+// must put them and its document compiled, the child runner against a
+// stand-in program (its argument vector, children at the same time, a
+// failure reported), and the command's own errors.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "quorix_version.h"
+#include "tests/support/child.h"
+#include "tools/compare.h"
+
+namespace {
+
+using quorix::testing::read_file;
+using quorix::tools::child_failure;
+using quorix::tools::comparison;
+using quorix::tools::generator_run;
+using quorix::tools::run_summary;
+using quorix::tools::selection_result;
+using Lines = std::vector<std::string>;
+
+// ---- hand-made runs
+
+struct cross_section {
+  double xsec, error;  // nb
+};
+
+selection_result bare(double zmin, cross_section s) {
+  selection_result r;
+  r.kind = "bare";
+  r.theta_min = 0.024;
+  r.theta_max = 0.058;
+  r.zmin = zmin;
+  r.cross_section_nb = s.xsec;
+  r.error_nb = s.error;
+  return r;
+}
+
+selection_result calo_narrow(double zmin, cross_section s) {
+  selection_result r = bare(zmin, s);
+  r.kind = "calo";
+  r.asymmetric = true;
+  r.narrow_min = 0.03;
+  r.narrow_max = 0.05;
+  r.cone = 0.01;
+  return r;
+}
+
+generator_run run_of(const std::string& name, cross_section generation,
+                     std::vector<selection_result> selections) {
+  generator_run r;
+  r.generator = name;
+  run_summary& s = r.summary;
+  s.generator = name;
+  s.key_opt = 3011;
+  s.key_rad = 1011;
+  s.weighted = true;
+  s.seeds = {54217137};
+  s.events = 2000;
+  s.attempts = 2000;
+  s.cross_section_nb = generation.xsec;
+  s.error_nb = generation.error;
+  s.generation_theta_min = 0.0168;
+  s.generation_theta_max = 0.116;
+  s.selections = std::move(selections);
+  return r;
+}
+
+// Three generators, given with QUORX4 in the middle.  Differences by hand,
+// d = (sG - sQ)/sQ, error sqrt(eG^2 + (sG/sQ)^2 eQ^2)/sQ:
+//   bare 0.1:  PELTRA (125 - 100)/100 = +0.25, sqrt(144 + 1.25^2 16)/100 = 13/100;
+//              DORNAV -0.25, sqrt(16 + 0.75^2 16)/100 = 5/100;
+//   bare 0.5:  PELTRA +0.02, sqrt(4 + 1.02^2)/100 = 0.0224508;
+//              DORNAV -0.01, sqrt(0.25 + 0.99^2)/100 = 0.0110910;
+//   bare 0.99: QUORX4 has no event inside: no difference;
+//   calo 0.5:  PELTRA +1, sqrt(16 + 2^2 1.5^2)/50 = 5/50; DORNAV 0, sqrt(4 + 1.5^2)/50 = 2.5/50.
+std::vector<generator_run> hand_made_runs(bool with_inexact_row) {
+  std::vector<selection_result> q = {bare(0.1, {100, 4}), bare(0.5, {100, 1}), bare(0.99, {0, 0}),
+                                     calo_narrow(0.5, {50, 1.5})};
+  std::vector<selection_result> p = {bare(0.1, {125, 12}), bare(0.5, {102, 2}),
+                                     bare(0.99, {0.5, 0.5}), calo_narrow(0.5, {100, 4})};
+  std::vector<selection_result> d = {bare(0.1, {75, 4}), bare(0.5, {99, 0.5}), bare(0.99, {0, 0}),
+                                     calo_narrow(0.5, {50, 2})};
+  if (!with_inexact_row)
+    for (auto* s : {&q, &p, &d}) s->erase(s->begin() + 1);
+  std::vector<generator_run> runs = {run_of("PELTRA", {139.5, 0.25}, p),
+                                     run_of("QUORX4", {140.25, 0.5}, q),
+                                     run_of("DORNAV", {141, 0.125}, d)};
+  runs[0].summary.generation_range_explicit = true;
+  runs[0].summary.generation_range_covers = false;
+  return runs;
+}
+
+comparison compared(std::vector<generator_run> runs) {
+  comparison c;
+  std::string why;
+  EXPECT_TRUE(quorix::tools::build_comparison(std::move(runs), c, why)) << why;
+  return c;
+}
+
+TEST(CompareTable, RowsPerSelectionAndZminWithDifferencesInPerMille) {
+  const std::string table = quorix::tools::comparison_table(compared(hand_made_runs(true)));
+  const std::string expected =
+      " QUORIX compare: QUORX4, PELTRA, DORNAV, weighted events\n"
+      "   selection cross-sections in nb; differences (sigma - sigma_QUORX4)/sigma_QUORX4 in per "
+      "mille,\n"
+      "   with errors from both runs\n"
+      "\n"
+      " Generation cross-sections (all generated events, no selection):\n"
+      "   QUORX4            140.25 +- 0.5 nb   generated theta 0.0168:0.116 rad (chosen), 2000 "
+      "events, seed 54217137\n"
+      "   PELTRA            139.5 +- 0.25 nb   generated theta 0.0168:0.116 rad (--generate, cuts "
+      "into the selections), 2000 events, seed 54217137\n"
+      "   DORNAV              141 +- 0.12 nb   generated theta 0.0168:0.116 rad (chosen), 2000 "
+      "events, seed 54217137\n"
+      "\n"
+      " Selection bare, theta 0.024:0.058 rad:\n"
+      "   zmin                 QUORX4 (nb)             PELTRA (nb)             DORNAV (nb)"
+      "       PELTRA - QUORX4       DORNAV - QUORX4\n"
+      "   0.1                     100 +- 4               125 +- 12                 75 +- 4"
+      "   +250.000 +- 130.000    -250.000 +- 50.000\n"
+      "   0.5                     100 +- 1                102 +- 2               99 +- 0.5"
+      "     +20.000 +- 22.451     -10.000 +- 11.091\n"
+      "   0.99                      0 +- 0              0.5 +- 0.5                  0 +- 0"
+      "                     -                     -\n"
+      "\n"
+      " Selection calo, theta 0.024:0.058 rad, narrow (e- side) 0.03:0.05 rad, cone 0.01 rad:\n"
+      "   zmin                 QUORX4 (nb)             PELTRA (nb)             DORNAV (nb)"
+      "       PELTRA - QUORX4       DORNAV - QUORX4\n"
+      "   0.5                    50 +- 1.5                100 +- 4                 50 +- 2"
+      "  +1000.000 +- 100.000      +0.000 +- 50.000\n";
+  EXPECT_EQ(table, expected);
+}
+
+TEST(CompareJson, TheTableWithRunsAndExactDifferences) {
+  const std::string json = quorix::tools::comparison_json(compared(hand_made_runs(false)));
+  const std::string run_tail =
+      ", \"KeyOpt\": 3011, \"KeyRad\": 1011, \"weighted\": true, \"cross_section_nb\": ";
+  const std::string expected =
+      "{\n"
+      "  \"program\": \"quorix compare\",\n"
+      "  \"version\": \"" QUORIX_VERSION
+      "\",\n"
+      "  \"reference\": \"QUORX4\",\n"
+      "  \"runs\": [\n"
+      "    {\"generator\": \"QUORX4\", \"events\": 2000, \"seed\": 54217137" +
+      run_tail +
+      "140.25, \"error_nb\": 0.5, \"generation\": {\"theta\": [0.0168, 0.116], \"explicit\": "
+      "false, \"covers\": true}},\n"
+      "    {\"generator\": \"PELTRA\", \"events\": 2000, \"seed\": 54217137" +
+      run_tail +
+      "139.5, \"error_nb\": 0.25, \"generation\": {\"theta\": [0.0168, 0.116], \"explicit\": "
+      "true, \"covers\": false}},\n"
+      "    {\"generator\": \"DORNAV\", \"events\": 2000, \"seed\": 54217137" +
+      run_tail +
+      "141, \"error_nb\": 0.125, \"generation\": {\"theta\": [0.0168, 0.116], \"explicit\": "
+      "false, \"covers\": true}}\n"
+      "  ],\n"
+      "  \"rows\": [\n"
+      "    {\"kind\": \"bare\", \"theta\": [0.024, 0.058], \"asymmetric\": false, \"zmin\": 0.1,\n"
+      "     \"generators\": [\n"
+      "       {\"generator\": \"QUORX4\", \"xsec_nb\": 100, \"error_nb\": 4},\n"
+      "       {\"generator\": \"PELTRA\", \"xsec_nb\": 125, \"error_nb\": 12, "
+      "\"relative_difference\": 0.25, \"relative_difference_error\": 0.13},\n"
+      "       {\"generator\": \"DORNAV\", \"xsec_nb\": 75, \"error_nb\": 4, "
+      "\"relative_difference\": -0.25, \"relative_difference_error\": 0.05}\n"
+      "     ]},\n"
+      "    {\"kind\": \"bare\", \"theta\": [0.024, 0.058], \"asymmetric\": false, \"zmin\": 0.99,\n"
+      "     \"generators\": [\n"
+      "       {\"generator\": \"QUORX4\", \"xsec_nb\": 0, \"error_nb\": 0},\n"
+      "       {\"generator\": \"PELTRA\", \"xsec_nb\": 0.5, \"error_nb\": 0.5, "
+      "\"relative_difference\": null, \"relative_difference_error\": null},\n"
+      "       {\"generator\": \"DORNAV\", \"xsec_nb\": 0, \"error_nb\": 0, "
+      "\"relative_difference\": null, \"relative_difference_error\": null}\n"
+      "     ]},\n"
+      "    {\"kind\": \"calo\", \"theta\": [0.024, 0.058], \"asymmetric\": true, \"narrow\": "
+      "[0.03, "
+      "0.05], \"cone\": 0.01, \"zmin\": 0.5,\n"
+      "     \"generators\": [\n"
+      "       {\"generator\": \"QUORX4\", \"xsec_nb\": 50, \"error_nb\": 1.5},\n"
+      "       {\"generator\": \"PELTRA\", \"xsec_nb\": 100, \"error_nb\": 4, "
+      "\"relative_difference\": 1, \"relative_difference_error\": 0.1},\n"
+      "       {\"generator\": \"DORNAV\", \"xsec_nb\": 50, \"error_nb\": 2, "
+      "\"relative_difference\": 0, \"relative_difference_error\": 0.05}\n"
+      "     ]}\n"
+      "  ]\n"
+      "}\n";
+  EXPECT_EQ(json, expected);
+}
+
+TEST(CompareTable, ReferenceIsTheFirstGeneratorWithoutQuorx4AndSelectionsMustAgree) {
+  std::vector<generator_run> runs = hand_made_runs(false);
+  runs.erase(runs.begin() + 1);  // PELTRA and DORNAV
+  const comparison c = compared(runs);
+  ASSERT_EQ(c.runs.size(), 2u);
+  EXPECT_EQ(c.runs[0].generator, "PELTRA");
+  EXPECT_DOUBLE_EQ(c.rows[0].difference[1], (75.0 - 125.0) / 125.0);
+
+  struct Case {
+    const char* what;
+    void (*change)(std::vector<selection_result>&);
+  };
+  const Case cases[] = {
+      {"a zmin missing", [](std::vector<selection_result>& s) { s.pop_back(); }},
+      {"another zmin", [](std::vector<selection_result>& s) { s[0].zmin = 0.2; }},
+      {"another kind", [](std::vector<selection_result>& s) { s[0].kind = "calo"; }},
+      {"another range", [](std::vector<selection_result>& s) { s[1].theta_max = 0.06; }},
+      {"another narrow side", [](std::vector<selection_result>& s) { s[2].narrow_min = 0.031; }},
+      {"another cone", [](std::vector<selection_result>& s) { s[2].cone = 0.02; }},
+  };
+  for (const Case& k : cases) {
+    std::vector<generator_run> differing = hand_made_runs(false);
+    k.change(differing[2].summary.selections);
+    comparison refused;
+    std::string why;
+    EXPECT_FALSE(quorix::tools::build_comparison(differing, refused, why)) << k.what;
+    EXPECT_EQ(why, "the runs of QUORX4 and DORNAV hold different selections") << k.what;
+  }
+  std::vector<generator_run> none = hand_made_runs(false);
+  for (generator_run& r : none) r.summary.selections.clear();
+  comparison refused;
+  std::string why;
+  EXPECT_FALSE(quorix::tools::build_comparison(none, refused, why));
+  EXPECT_EQ(why, "the run of QUORX4 holds no selection");
+}
+
+// ---- the picture
+
+Lines lines_of(const std::string& text) {
+  Lines lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+long count_of(const Lines& lines, const std::string& start) {
+  return std::count_if(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+}
+
+// QUORX4 without error and PELTRA 10 % above and below it (error 5 %) at
+// zmin 0.1 and 0.5: points at 0 and +-100 per mille, bars to +-150, so the
+// axis runs from -180 to +180 (a tenth of the span added), 1200 units high:
+// 0 is at 600, +100 at 933, -100 at 267; the bar of +100 starts at +50
+// (767) and the bar of -100 at -150 (100), each 2 * 166.67 -> 2 * 167 long.
+// Across, zmin sits at bin 150 (0.1) or 550 (0.5) of 1100 bins from -0.0505,
+// 1200 units wide: x = (b + 0.5) 1200/1100 = 164 and 601, PELTRA 8 bins to
+// the left at 155 and 592.
+comparison two_point_comparison() {
+  return compared({run_of("QUORX4", {140, 0.5}, {bare(0.1, {100, 0}), bare(0.5, {100, 0})}),
+                   run_of("PELTRA", {140, 0.5}, {bare(0.1, {110, 5}), bare(0.5, {90, 5})})});
+}
+
+TEST(ComparePicture, PointsAndErrorBarsWhereTheWriterPutsThem) {
+  std::string why;
+  ASSERT_TRUE(quorix::tools::write_comparison_picture(two_point_comparison(), "points.tex", why))
+      << why;
+  const Lines lines = lines_of(read_file("points.tex"));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "\\documentstyle[12pt,html]{article}");
+  EXPECT_EQ(lines.back(), "\\end{document}");
+  EXPECT_EQ(count_of(lines, "\\begin{figure}"), 1);
+  Lines points;
+  for (const std::string& l : lines)
+    if (l.rfind("\\R{", 0) == 0 || l.rfind("\\E{", 0) == 0) points.push_back(l);
+  EXPECT_EQ(points, (Lines{"\\R{ 164}{ 600}", "\\E{ 164}{  600}{   0}", "\\R{ 601}{ 600}",
+                           "\\E{ 601}{  600}{   0}", "\\R{ 155}{ 933}", "\\E{ 155}{  767}{ 334}",
+                           "\\R{ 592}{ 267}", "\\E{ 592}{  100}{ 334}"}));
+  // The caption names the selection; the legend names both generators.
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "bare selection, theta 0.024:0.058 rad"),
+            lines.end());
+  EXPECT_EQ(count_of(lines, "\\put(370,1410){\\makebox(0,0)[l]{QUORX4}}"), 1);
+  EXPECT_EQ(count_of(lines, "\\put(370,1370){\\makebox(0,0)[l]{PELTRA}}"), 1);
+}
+
+TEST(ComparePicture, OneFigurePerKindCompiledToPdf) {
+  const comparison c = compared(hand_made_runs(true));
+  std::filesystem::create_directory("pictures");
+  std::string why;
+  ASSERT_TRUE(quorix::tools::write_comparison_picture(c, "pictures/sigma.tex", why)) << why;
+  const Lines lines = lines_of(read_file("pictures/sigma.tex"));
+  EXPECT_EQ(count_of(lines, "\\begin{figure}"), 2);
+  // bare: three runs at three zmin, but nothing is relative to QUORX4's
+  // empty selection at 0.99, so 6 points; calo: 3.
+  EXPECT_EQ(count_of(lines, "\\R{"), 9);
+  // The calo figure says which side is narrow and how wide the cone is.
+  const Lines narrow_and_cone = {"\\put(1500,1470){\\makebox(0,0)[br]{%",
+                                 "e$^-$ side 0.03:0.05 rad,", "cone 0.01 rad", "}}"};
+  EXPECT_NE(std::search(lines.begin(), lines.end(), narrow_and_cone.begin(), narrow_and_cone.end()),
+            lines.end());
+  if (::access("/usr/bin/pdflatex", X_OK) != 0) GTEST_SKIP() << "no pdflatex here";
+  bool compiled = false;
+  EXPECT_EQ(quorix::tools::compile_picture("pictures/sigma.tex", compiled), "");
+  EXPECT_TRUE(compiled);
+  const std::string pdf = read_file("pictures/sigma.pdf");
+  EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+  EXPECT_EQ(read_file("pictures/sigma.log").find("\n! "), std::string::npos);
+  // Two pages, one per figure.
+  EXPECT_NE(read_file("pictures/sigma.log").find("(2 pages"), std::string::npos);
+
+  // A document LaTeX cannot read is a warning that names the log.
+  std::ofstream("pictures/broken.tex") << "\\documentclass{article}\\begin{document}\\undefined\n";
+  EXPECT_EQ(quorix::tools::compile_picture("pictures/broken.tex", compiled),
+            "pdflatex could not compile pictures/broken.tex (see pictures/broken.log)");
+  EXPECT_FALSE(compiled);
+}
+
+TEST(ComparePicture, UnwritableFileIsRefused) {
+  std::string why;
+  EXPECT_FALSE(
+      quorix::tools::write_comparison_picture(two_point_comparison(), "nowhere/sigma.tex", why));
+  EXPECT_EQ(why, "cannot open it");
+}
+
+// ---- the children
+
+// A stand-in for the program: it writes its arguments on standard error,
+// announces that it started and waits (up to 10 s) until every other child
+// has started too, then writes a summary of its generator, or fails as
+// PELTRA when told to.
+const char* const stand_in =
+    "#!/bin/sh\n"
+    "echo \"$@\" >&2\n"
+    "while [ $# -gt 0 ]; do\n"
+    "  case $1 in\n"
+    "    --generator) name=$2 ;;\n"
+    "    --summary) summary=$2 ;;\n"
+    "  esac\n"
+    "  shift\n"
+    "done\n"
+    "touch started.$name\n"
+    "n=0\n"
+    "while [ $(ls started.* | wc -l) -lt $CHILDREN ] && [ $n -lt 100 ]; do\n"
+    "  sleep 0.1; n=$((n + 1))\n"
+    "done\n"
+    "if [ $n -ge 100 ]; then echo 'the others never started' >&2; exit 4; fi\n"
+    "if [ \"$name\" = \"$FAILING\" ]; then echo 'quorix: a stop in the generator' >&2; exit 3; fi\n"
+    "cat > $summary <<EOF\n"
+    "{\"program\": \"quorix\", \"version\": \"0\", \"generator\": \"$name\", \"KeyOpt\": 3011,\n"
+    " \"KeyRad\": 1011, \"settings\": {\"ENERGY\": 91.187, \"THETAMIN\": 0.024, \"THETAMAX\": "
+    "0.058,\n"
+    " \"IRCUT\": 0.001}, \"weighted\": true, \"seed\": 7, \"events\": 10, \"attempts\": 12,\n"
+    " \"cross_section_nb\": 140.5, \"error_nb\": 0.5, \"sum_weights\": 10,\n"
+    " \"sum_squared_weights\": 11, \"histograms\": null}\n"
+    "EOF\n";
+
+std::string make_stand_in() {
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    if (entry.path().filename().string().rfind("started.", 0) == 0)
+      std::filesystem::remove(entry.path());
+  std::ofstream("stand_in.sh") << stand_in;
+  ::chmod("stand_in.sh", 0755);
+  return std::filesystem::absolute("stand_in.sh").string();
+}
+
+TEST(CompareChildren, AllAtOnceWithTheRunOptionsAndTheirSummariesRead) {
+  const std::string program = make_stand_in();
+  std::filesystem::create_directory("runs");
+  const std::string dir = std::filesystem::absolute("runs").string();
+  ::setenv("CHILDREN", "3", 1);
+  ::setenv("FAILING", "none", 1);
+  std::vector<generator_run> runs;
+  std::vector<child_failure> failures;
+  std::string errors;
+  const bool ran = quorix::tools::run_generators(program, {"QUORX4", "PELTRA", "DORNAV"},
+                                                 {"--events", "10", "--select", "bare"}, dir, runs,
+                                                 failures, errors);
+  ASSERT_TRUE(ran) << errors;
+  EXPECT_TRUE(failures.empty());
+  std::string expected;
+  for (const char* name : {"QUORX4", "PELTRA", "DORNAV"})
+    expected += std::string("[") + name + "] --events 10 --select bare --generator " + name +
+                " --weighted --summary " + dir + "/" + name + ".json --report " + dir + "/" + name +
+                ".report\n";
+  EXPECT_EQ(errors, expected);
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(runs[1].generator, "PELTRA");
+  EXPECT_EQ(runs[1].summary.generator, "PELTRA");
+  EXPECT_EQ(runs[1].summary.attempts, 12);
+  EXPECT_EQ(runs[1].summary.cross_section_nb, 140.5);
+}
+
+TEST(CompareChildren, AFailedChildIsReportedWithItsStatusAndStandardError) {
+  const std::string program = make_stand_in();
+  std::filesystem::create_directory("runs");
+  const std::string dir = std::filesystem::absolute("runs").string();
+  ::setenv("CHILDREN", "2", 1);
+  ::setenv("FAILING", "PELTRA", 1);
+  std::vector<generator_run> runs;
+  std::vector<child_failure> failures;
+  std::string errors;
+  EXPECT_FALSE(quorix::tools::run_generators(program, {"QUORX4", "PELTRA"}, {}, dir, runs, failures,
+                                             errors));
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].generator, "PELTRA");
+  EXPECT_EQ(failures[0].how, "exit status 3");
+  EXPECT_NE(errors.find("[PELTRA] quorix: a stop in the generator\n"), std::string::npos);
+  EXPECT_TRUE(runs.empty());
+
+  // A program that cannot start, and one that exits 0 without a summary.
+  EXPECT_FALSE(
+      quorix::tools::run_generators(dir + "/missing", {"DORNAV"}, {}, dir, runs, failures, errors));
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].how, "cannot start " + dir + "/missing: No such file or directory");
+  EXPECT_FALSE(
+      quorix::tools::run_generators("/bin/true", {"DORNAV"}, {}, dir, runs, failures, errors));
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].how, "its summary cannot be used: cannot read it");
+}
+
+// ---- the command
+
+struct program_result {
+  int status = -1;  // exit status, -1 when ended by a signal
+  std::string out, err;
+};
+
+program_result run_program(const std::vector<std::string>& args) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int out = ::open("program.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open("program.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    std::vector<char*> argv{const_cast<char*>(QUORIX_PROGRAM)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(QUORIX_PROGRAM, argv.data());
+    _exit(127);
+  }
+  int wait_status = 0;
+  waitpid(pid, &wait_status, 0);
+  program_result r;
+  r.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  r.out = read_file("program.out");
+  r.err = read_file("program.err");
+  return r;
+}
+
+TEST(CompareCommand, UsageErrorsAreOneLineAndLeaveNothingBehind) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{}, "compare needs a selection: --select bare or --select calo"},
+      {{"--select", "bare", "--generators", "QUORX4,HERWIG"},
+       "--generators: unknown generator 'HERWIG' (QUORX4, PELTRA or DORNAV)"},
+      {{"--select", "bare", "--generators=qxlog5"},
+       "--generators: QXLOG5 makes no four-momenta, which selections need (QUORX4, PELTRA or "
+       "DORNAV)"},
+      {{"--select", "bare", "--generators", "peltra,PELTRA"}, "--generators names PELTRA twice"},
+      {{"--select", "bare", "--generators", "QUORX4,"},
+       "--generators needs a comma-separated list of generators"},
+      {{"--select", "bare", "--keyopt", "3011"},
+       "not an option of quorix compare: --keyopt (see quorix compare --help)"},
+      {{"--select", "bare", "--hepmc", "e.hepmc"},
+       "not an option of quorix compare: --hepmc (see quorix compare --help)"},
+      {{"--select", "bare", "stray"}, "unexpected argument stray (see quorix compare --help)"},
+      {{"--select", "bare", "--json"}, "--json needs a value"},
+      {{"--select", "bare", "--json="}, "--json needs a file name"},
+      {{"--select", "bare", "--picture", "sigma.pdf"},
+       "--picture needs a file name ending in .tex"},
+      {{"--select", "bare", "--json", "t.tex", "--picture", "t.tex"},
+       "--json and --picture name the same file"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"compare"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"--json", "table.json"});
+    if (c.message.find("--json") != std::string::npos) args.resize(args.size() - 2);
+    const program_result r = run_program(args);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_EQ(r.err, "quorix compare: " + c.message + "\n");
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_NE(::access("table.json", F_OK), 0);
+  EXPECT_NE(::access("t.tex", F_OK), 0);
+  const program_result help = run_program({"compare", "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: quorix compare --select bare|calo", 0), 0u);
+}
+
+std::string shortest(double value) {
+  char digits[32];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  return std::string(digits, result.ptr);
+}
+
+bool empty_directory(const std::string& path) {
+  return std::filesystem::is_directory(path) && std::filesystem::is_empty(path);
+}
+
+// 2000 weighted events per generator: the table's cross-sections are those
+// of a run of each generator by itself with the same options (the same
+// seed gives the same events), the temporary directory goes, and the
+// picture is compiled where it is written.
+TEST(CompareCommand, EachGeneratorAsARunByItself) {
+  std::filesystem::create_directory("tmp");
+  std::filesystem::create_directory("out");
+  ::setenv("TMPDIR", std::filesystem::absolute("tmp").c_str(), 1);
+  const std::vector<std::string> options = {"--select", "bare",    "--select", "calo",
+                                            "--zmin",   "0.1,0.5", "--events", "2000"};
+  std::vector<std::string> args = {"compare"};
+  args.insert(args.end(), options.begin(), options.end());
+  args.insert(args.end(), {"--json", "out/c.json", "--picture", "out/c.tex"});
+  const program_result r = run_program(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(empty_directory("tmp"));
+  EXPECT_EQ(r.out.rfind(" QUORIX compare: QUORX4, PELTRA, DORNAV, weighted events\n", 0), 0u);
+  EXPECT_NE(r.out.find("\n Selection bare, theta 0.024:0.058 rad:\n"), std::string::npos);
+  EXPECT_NE(r.out.find("\n Selection calo, theta 0.024:0.058 rad, cone 0.01 rad:\n"),
+            std::string::npos);
+  const std::string json = read_file("out/c.json");
+  for (const char* name : {"QUORX4", "PELTRA", "DORNAV"}) {
+    std::vector<std::string> alone = {"--generator", name, "--weighted", "--summary", "alone.json"};
+    alone.insert(alone.end(), options.begin(), options.end());
+    ASSERT_EQ(run_program(alone).status, 0) << name;
+    run_summary s;
+    std::string why;
+    ASSERT_TRUE(quorix::tools::read_summary("alone.json", s, why)) << why;
+    ASSERT_EQ(s.selections.size(), 4u);
+    for (const selection_result& k : s.selections) {
+      EXPECT_GT(k.cross_section_nb, 0);
+      EXPECT_NE(json.find(std::string("{\"generator\": \"") + name + "\", \"xsec_nb\": " +
+                          shortest(k.cross_section_nb) + ", \"error_nb\": " + shortest(k.error_nb)),
+                std::string::npos)
+          << name << " " << k.kind << " " << k.zmin;
+    }
+  }
+  if (::access("/usr/bin/pdflatex", X_OK) == 0) {
+    EXPECT_EQ(read_file("out/c.pdf").substr(0, 5), "%PDF-");
+    EXPECT_NE(r.out.find(" picture as PDF    out/c.pdf\n"), std::string::npos);
+  }
+}
+
+TEST(CompareCommand, FailedChildrenAndUnwritableOutputsLeaveNothingBehind) {
+  std::filesystem::create_directory("tmp");
+  ::setenv("TMPDIR", std::filesystem::absolute("tmp").c_str(), 1);
+  std::ofstream("bad.cmd") << "ENERGY=-5\n";
+  const program_result failed = run_program({"compare", "--select", "bare", "--cmd", "bad.cmd",
+                                             "--generators", "QUORX4,DORNAV", "--json", "c.json"});
+  EXPECT_EQ(failed.status, 1);
+  const std::string settings =
+      " quorix: bad.cmd gives no usable settings (ENERGY=-5 THETAMIN=0 THETAMAX=0 IRCUT=0; "
+      "needed: ENERGY > 0, 0 < THETAMIN < THETAMAX, 0 < IRCUT < 1)\n";
+  EXPECT_EQ(failed.err, "[QUORX4]" + settings + "[DORNAV]" + settings +
+                            "quorix compare: QUORX4 failed (exit status 1); DORNAV failed (exit "
+                            "status 1); standard error above\n");
+  EXPECT_EQ(failed.out, "");
+  EXPECT_NE(::access("c.json", F_OK), 0);
+  EXPECT_TRUE(empty_directory("tmp"));
+
+  const program_result unwritable =
+      run_program({"compare", "--select", "bare", "--json", "nowhere/c.json"});
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_EQ(unwritable.err,
+            "quorix compare: cannot write nowhere/c.json: No such file or directory\n");
+  // A wrong run option is refused as a run refuses it, before anything runs.
+  const program_result wrong = run_program({"compare", "--select", "bare", "--zmin", "1.5"});
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_EQ(wrong.err.rfind("quorix compare: --zmin", 0), 0u) << wrong.err;
+  EXPECT_TRUE(empty_directory("tmp"));
+}
+
+// A signal while the generators run reaches them, and compare ends by it
+// with its temporary directory removed.
+TEST(CompareCommand, ASignalEndsTheChildrenAndTheTemporaryDirectory) {
+  std::filesystem::create_directory("tmp");
+  ::setenv("TMPDIR", std::filesystem::absolute("tmp").c_str(), 1);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    execl(QUORIX_PROGRAM, QUORIX_PROGRAM, "compare", "--select", "bare", "--events", "100000000",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Wait until all three children have opened their standard error.
+  const auto children_started = [] {
+    for (const auto& d : std::filesystem::directory_iterator("tmp")) {
+      int files = 0;
+      for (const auto& f : std::filesystem::directory_iterator(d.path()))
+        files += f.path().extension() == ".err";
+      if (files == 3) return true;
+    }
+    return false;
+  };
+  for (int k = 0; k < 200 && !children_started(); ++k) ::usleep(20000);
+  ASSERT_TRUE(children_started());
+  ::kill(pid, SIGTERM);
+  int wait_status = 0;
+  ASSERT_EQ(waitpid(pid, &wait_status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(wait_status) && WTERMSIG(wait_status) == SIGTERM) << wait_status;
+  EXPECT_TRUE(empty_directory("tmp"));
+}
+
+}  // namespace
