@@ -608,26 +608,49 @@ bool write_comparison_picture(const comparison& c, const std::string& path, std:
   return true;
 }
 
+// LaTeX writes its auxiliary files (.aux, .log, and .out for bookmarks)
+// under the document's name, so it runs in a private directory on a copy
+// of the picture: a file of the user's beside the picture (the table sent
+// to compare.out, say) is never read or overwritten.  The PDF comes back
+// beside the picture, and the log too when the compile fails.
 std::string compile_picture(const std::string& path, bool& compiled) {
+  namespace fs = std::filesystem;
   compiled = false;
-  const std::filesystem::path file(path);
-  const std::string directory =
-      file.has_parent_path() ? file.parent_path().string() : std::string(".");
-  const std::string name = file.filename().string();
+  const fs::path file(path);
   const std::string stem = file.stem().string();
-  const std::string log = (file.parent_path() / (stem + ".log")).string();
-  if (on_path("pdflatex")) {
-    compiled =
-        run_in(directory, {"pdflatex", "-no-shell-escape", "-interaction=nonstopmode", name});
-    return compiled ? "" : "pdflatex could not compile " + path + " (see " + log + ")";
+  const fs::path beside = file.parent_path();
+  const std::string log = (beside / (stem + ".log")).string();
+  const bool have_pdflatex = on_path("pdflatex");
+  if (!have_pdflatex && !(on_path("latex") && on_path("dvipdfmx")))
+    return "no pdflatex here: " + path + " is left for LaTeX";
+  char work_template[] = "/tmp/quorix-latex-XXXXXX";
+  if (::mkdtemp(work_template) == nullptr)
+    return std::string("no directory to compile ") + path + " in: " + std::strerror(errno);
+  const fs::path work(work_template);
+  std::error_code failure;
+  const std::string name = stem + ".tex";
+  std::string warning;
+  if (!fs::copy_file(file, work / name, failure)) {
+    warning = "cannot copy " + path + " to compile it: " + failure.message();
+  } else if (have_pdflatex) {
+    compiled = run_in(work, {"pdflatex", "-no-shell-escape", "-interaction=nonstopmode", name});
+    if (!compiled) warning = "pdflatex could not compile " + path + " (see " + log + ")";
+  } else if (!run_in(work, {"latex", "-no-shell-escape", "-interaction=nonstopmode", name})) {
+    warning = "latex could not compile " + path + " (see " + log + ")";
+  } else {
+    compiled = run_in(work, {"dvipdfmx", "-q", stem + ".dvi"});
+    if (!compiled) warning = "dvipdfmx could not make a PDF of " + path;
   }
-  if (on_path("latex") && on_path("dvipdfmx")) {
-    if (!run_in(directory, {"latex", "-no-shell-escape", "-interaction=nonstopmode", name}))
-      return "latex could not compile " + path + " (see " + log + ")";
-    compiled = run_in(directory, {"dvipdfmx", "-q", stem + ".dvi"});
-    return compiled ? "" : "dvipdfmx could not make a PDF of " + stem + ".dvi";
+  const fs::copy_options replace = fs::copy_options::overwrite_existing;
+  if (compiled &&
+      !fs::copy_file(work / (stem + ".pdf"), beside / (stem + ".pdf"), replace, failure)) {
+    compiled = false;
+    warning = "cannot write " + (beside / (stem + ".pdf")).string() + ": " + failure.message();
   }
-  return "no pdflatex here: " + path + " is left for LaTeX";
+  if (!compiled && fs::exists(work / (stem + ".log")))
+    fs::copy_file(work / (stem + ".log"), log, replace, failure);
+  fs::remove_all(work, failure);
+  return warning;
 }
 
 // ---- the command
