@@ -611,8 +611,8 @@ bool write_comparison_picture(const comparison& c, const std::string& path, std:
 // LaTeX writes its auxiliary files (.aux, .log, and .out for bookmarks)
 // under the document's name, so it runs in a private directory on a copy
 // of the picture: a file of the user's beside the picture (the table sent
-// to compare.out, say) is never read or overwritten.  The PDF comes back
-// beside the picture, and the log too when the compile fails.
+// to compare.out, say) is never read or overwritten.  The PDF and the log
+// come back beside the picture.
 std::string compile_picture(const std::string& path, bool& compiled) {
   namespace fs = std::filesystem;
   compiled = false;
@@ -647,7 +647,7 @@ std::string compile_picture(const std::string& path, bool& compiled) {
     compiled = false;
     warning = "cannot write " + (beside / (stem + ".pdf")).string() + ": " + failure.message();
   }
-  if (!compiled && fs::exists(work / (stem + ".log")))
+  if (fs::exists(work / (stem + ".log")))
     fs::copy_file(work / (stem + ".log"), log, replace, failure);
   fs::remove_all(work, failure);
   return warning;

@@ -306,9 +306,13 @@ TEST(ComparePicture, OneFigurePerKindCompiledToPdf) {
   EXPECT_NE(std::search(lines.begin(), lines.end(), narrow_and_cone.begin(), narrow_and_cone.end()),
             lines.end());
   if (::access("/usr/bin/pdflatex", X_OK) != 0) GTEST_SKIP() << "no pdflatex here";
+  // A file of the user's under a name LaTeX gives its own auxiliary files
+  // (the bookmarks' .out) is neither read nor overwritten.
+  std::ofstream("pictures/sigma.out") << "the table of a run\n";
   bool compiled = false;
   EXPECT_EQ(quorix::tools::compile_picture("pictures/sigma.tex", compiled), "");
   EXPECT_TRUE(compiled);
+  EXPECT_EQ(read_file("pictures/sigma.out"), "the table of a run\n");
   const std::string pdf = read_file("pictures/sigma.pdf");
   EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
   EXPECT_EQ(read_file("pictures/sigma.log").find("\n! "), std::string::npos);
