@@ -73,10 +73,11 @@ void common_chain(double exw, double exe, double fif, double phi, double* v) {
 
 // In the line's own frame the incoming fermion runs along -z and the
 // outgoing one along +z; X = pout + photons - pin is the momentum the other
-// line delivers.  TH turns X onto the z axis and EXT takes away its energy
-// part; EXB then removes the incoming fermion's motion along x.
-void kliper(double tranp, double amel, const double* phsum, double* pout, double& th, double& ext,
-            double& exb) {
+// line delivers, with -X**2 = tran, the event's transfer, by mltibr's choice
+// of tranp.  TH turns X onto the z axis and EXT takes away its energy part;
+// EXB then removes the incoming fermion's motion along x.
+void kliper(double tranp, double tran, double amel, const double* phsum, double* pout, double& th,
+            double& ext, double& exb) {
   const double q = std::sqrt(tranp) / 2;
   const double e = std::sqrt(q * q + amel * amel);
   pout[0] = 0;
@@ -96,7 +97,12 @@ void kliper(double tranp, double amel, const double* phsum, double* pout, double
   const rotation minus_th = rotation_by(-th);
   rotod2(minus_th, x, x);
   rotod2(minus_th, p, p);
-  ext = std::sqrt((x[2] - x[3]) / (x[2] + x[3]));
+  // sqrt((x3 - x4)/(x3 + x4)) with (x3 - x4)(x3 + x4) = -X**2 = tran.  A
+  // hard photon at a wide angle to its fermion makes x3 and x4 some 100
+  // times sqrt(tran), and x3 - x4 would keep little more than the rounding
+  // of the photon's components (an event off balance by 2e-12 of the beam
+  // energy in 200 000).
+  ext = std::sqrt(tran) / (x[2] + x[3]);
   bostd3(ext, x, x);
   bostd3(ext, p, p);
   exb = std::sqrt((p[3] - p[0]) / (p[3] + p[0]));
@@ -132,8 +138,8 @@ void kino4(double svar, double tran, double amel, double amsp, double amsq, doub
   PSIPHI.PSIQ = two_pi * r[1];
   PSIPHI.PHI = two_pi * r[2];
 
-  kliper(MOMS1.TRANP, amel, MOMS1.PHSUM, MOMS1.POUT, PSIPHI.THP, PSIPHI.EXTP, PSIPHI.EXBP);
-  kliper(MOMS2.TRANP, amel, MOMS2.PHSUM, MOMS2.POUT, PSIPHI.THQ, PSIPHI.EXTQ, PSIPHI.EXBQ);
+  kliper(MOMS1.TRANP, tran, amel, MOMS1.PHSUM, MOMS1.POUT, PSIPHI.THP, PSIPHI.EXTP, PSIPHI.EXBP);
+  kliper(MOMS2.TRANP, tran, amel, MOMS2.PHSUM, MOMS2.POUT, PSIPHI.THQ, PSIPHI.EXTQ, PSIPHI.EXBQ);
 
   // Incoming fermions in the frame where the transfer has no energy part.
   const double rtran = std::sqrt(tran);

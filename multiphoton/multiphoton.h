@@ -88,9 +88,10 @@ void mltibr(double tran, double trmx2, double amel, double del, quorix_moms& lin
 // tran = |t| (GeV**2); amsp, amsq the two lines' squared masses from mltibr.
 void kino4(double svar, double tran, double amel, double amsp, double amsq, double& wt3);
 // One line in its own frame: sets pout and returns the rotation angle th
-// about y and the boost factors ext (along z) and exb (along x).
-void kliper(double tranp, double amel, const double* phsum, double* pout, double& th, double& ext,
-            double& exb);
+// about y and the boost factors ext (along z) and exb (along x); tran is the
+// event's transfer, which the line's photons and tranp keep.
+void kliper(double tranp, double tran, double amel, const double* phsum, double* pout, double& th,
+            double& ext, double& exb);
 // The chain from the electron line's (ptral) or positron line's (qtral) own
 // frame into the event frame, applied to v in place.
 void ptral(double th, double ext, double exb, double psi, double exw, double exe, double fif,

@@ -72,7 +72,7 @@ TEST(Kliper, LineWithoutPhotonsHasUnitParameters) {
   const double phsum[4] = {0, 0, 0, 0};
   double pout[4] = {9, 9, 9, 9};
   double th = 9, ext = 9, exb = 9;
-  quorix::kliper(tranp, amel, phsum, pout, th, ext, exb);
+  quorix::kliper(tranp, 1.0, amel, phsum, pout, th, ext, exb);
   EXPECT_EQ(th, 0.0);
   EXPECT_EQ(ext, 1.0);
   EXPECT_EQ(exb, 1.0);
@@ -96,7 +96,7 @@ TEST(Kliper, ParametersAlignTransferAndBeam) {
     if (wt == 0 || MOMS1.NPHOT == 0) continue;
     ++lines;
     double pout[4], th, ext, exb;
-    quorix::kliper(MOMS1.TRANP, amel, MOMS1.PHSUM, pout, th, ext, exb);
+    quorix::kliper(MOMS1.TRANP, tran, amel, MOMS1.PHSUM, pout, th, ext, exb);
     const double q = std::sqrt(MOMS1.TRANP) / 2;
     double pin[4] = {0, 0, -q, pout[3]};
     double x[4];

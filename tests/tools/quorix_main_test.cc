@@ -1177,6 +1177,30 @@ TEST(QuorixProgram, EventRecordsBalanceFourMomentum) {
   EXPECT_GT(missing, 300);
 }
 
+// The rare event whose hard photon leaves its fermion at a wide angle (the
+// 45210th of seed 7, a 1.74 GeV photon against a transfer of 1.05 GeV**2)
+// balances too: in its line's frame the photon is 150 times the root of the
+// transfer, which a boost taken from the difference of its components would
+// turn into 2.4e-12 of the beam energy.
+TEST(QuorixProgram, HardWideAnglePhotonEventBalances) {
+  const program_result r = run_program({"--seed", "7", "--events", "45210", "--hepmc", "h.hepmc"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto read = read_events("h.hepmc", nullptr);
+  ASSERT_EQ(read.size(), 45210u);
+  const HepMC3::GenEvent& e = read.back();
+  HepMC3::FourVector balance;
+  int photons = 0;
+  for (const auto& p : e.particles()) {
+    if (p->status() == 4) balance -= p->momentum();
+    if (p->status() == 1) balance += p->momentum();
+    photons += p->pid() == 22;
+  }
+  ASSERT_EQ(photons, 1);
+  const double beam = e.particles()[0]->momentum().e();
+  for (const double component : {balance.px(), balance.py(), balance.pz(), balance.e()})
+    EXPECT_LE(std::abs(component), 1e-12 * beam);
+}
+
 // ------------------------------------------------------------ run as data
 
 // The value of a top-level field of a summary, as text.
