@@ -581,6 +581,14 @@ bool write_comparison_picture(const comparison& c, const std::string& path, std:
     why = "its name is longer than 255 characters";
     return false;
   }
+  // The file is tried first: libf2c keeps the name of a unit it failed to
+  // open and never frees it.
+  if (std::FILE* file = std::fopen(path.c_str(), "a"); file != nullptr) {
+    std::fclose(file);
+  } else {
+    why = "cannot open it";
+    return false;
+  }
   if (io::open(picture_unit, path) != 0) {
     why = "cannot open it";
     return false;
