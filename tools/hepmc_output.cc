@@ -4,10 +4,10 @@
 // HepMC3's WriterAscii writes the file header and the run information; the
 // event records are written here straight from MOMSET in its Asciiv3 layout
 // (as WriterAscii writes a GenEvent built from them), each number as the
-// shortest text that reads back to the same double (write_shortest, the
-// characters of std::to_chars at a third of its cost), because building the
-// event objects and WriterAscii's printf("%.16e") cost more than generating
-// the event.
+// shortest text that reads back to the same double (write_shortest: the
+// characters of std::to_chars in two thirds of its instructions), because
+// building the event objects and WriterAscii's printf("%.16e") cost more
+// than generating the event.
 #include "tools/hepmc_output.h"
 
 #include <HepMC3/Attribute.h>

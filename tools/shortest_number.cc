@@ -29,7 +29,15 @@ struct digit_pairs {
 };
 constexpr digit_pairs pairs;
 
-void put_pair(char* out, unsigned value) { std::memcpy(out, pairs.text + 2 * value, 2); }
+void put_pair(char* out, uint32_t value) { std::memcpy(out, pairs.text + 2 * value, 2); }
+// Eight digits of a number below 10**8, leading zeros included.
+void put_eight(char* out, uint32_t value) {
+  const uint32_t high = value / 10000, low = value % 10000;
+  put_pair(out, high / 100);
+  put_pair(out + 2, high % 100);
+  put_pair(out + 4, low / 100);
+  put_pair(out + 6, low % 100);
+}
 
 }  // namespace
 
@@ -49,18 +57,26 @@ char* write_shortest(char* out, double value) {
   uint64_t significand = decimal.significand;
   const int digits = fmt::detail::count_digits(significand);
   // The digits go to out[1] .. out[digits]; then the first moves to out[0]
-  // and the point takes its place.
+  // and the point takes its place.  The last eight of 9 to 17 digits are
+  // split off with one 64-bit division; the rest is 32-bit arithmetic.
   char* p = out + 1 + digits;
-  while (significand >= 100) {
-    p -= 2;
-    put_pair(p, static_cast<unsigned>(significand % 100));
-    significand /= 100;
+  uint32_t leading = static_cast<uint32_t>(significand);
+  if (significand >= 100'000'000) {
+    const uint64_t high = significand / 100'000'000;
+    p -= 8;
+    put_eight(p, static_cast<uint32_t>(significand - high * 100'000'000));
+    leading = static_cast<uint32_t>(high);
   }
-  if (significand >= 10) {
+  while (leading >= 100) {
     p -= 2;
-    put_pair(p, static_cast<unsigned>(significand));
+    put_pair(p, leading % 100);
+    leading /= 100;
+  }
+  if (leading >= 10) {
+    p -= 2;
+    put_pair(p, leading);
   } else {
-    *--p = static_cast<char>('0' + significand);
+    *--p = static_cast<char>('0' + leading);
   }
   out[0] = out[1];
   char* end = out + 1;
@@ -80,7 +96,7 @@ char* write_shortest(char* out, double value) {
     *end++ = static_cast<char>('0' + exponent / 100);
     exponent %= 100;
   }
-  put_pair(end, static_cast<unsigned>(exponent));
+  put_pair(end, static_cast<uint32_t>(exponent));
   return end + 2;
 }
 
