@@ -56,28 +56,18 @@ char* write_shortest(char* out, double value) {
   const auto decimal = fmt::detail::dragonbox::to_decimal(value);
   uint64_t significand = decimal.significand;
   const int digits = fmt::detail::count_digits(significand);
-  // The digits go to out[1] .. out[digits]; then the first moves to out[0]
-  // and the point takes its place.  The last eight of 9 to 17 digits are
-  // split off with one 64-bit division; the rest is 32-bit arithmetic.
-  char* p = out + 1 + digits;
-  uint32_t leading = static_cast<uint32_t>(significand);
-  if (significand >= 100'000'000) {
-    const uint64_t high = significand / 100'000'000;
-    p -= 8;
-    put_eight(p, static_cast<uint32_t>(significand - high * 100'000'000));
-    leading = static_cast<uint32_t>(high);
-  }
-  while (leading >= 100) {
-    p -= 2;
-    put_pair(p, leading % 100);
-    leading /= 100;
-  }
-  if (leading >= 10) {
-    p -= 2;
-    put_pair(p, leading);
-  } else {
-    *--p = static_cast<char>('0' + leading);
-  }
+  // All 17 places are written, leading zeros included, in three independent
+  // pieces (one digit and twice eight); the significant ones are copied to
+  // out[1] .. out[digits] (a fixed-size copy: the places after them are
+  // written over below), then the first moves to out[0] and the point takes
+  // its place.
+  const uint64_t high = significand / 100'000'000;
+  const uint32_t top = static_cast<uint32_t>(high / 100'000'000);
+  char places[34] = {};  // 17 places, and 17 the copy may read past them
+  places[0] = static_cast<char>('0' + top);
+  put_eight(places + 1, static_cast<uint32_t>(high - uint64_t{top} * 100'000'000));
+  put_eight(places + 9, static_cast<uint32_t>(significand - high * 100'000'000));
+  std::memcpy(out + 1, places + 17 - digits, 17);
   out[0] = out[1];
   char* end = out + 1;
   if (digits > 1) {
