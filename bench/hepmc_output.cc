@@ -77,7 +77,7 @@ const std::vector<double>& momenta() {
   static const std::vector<double> values = [] {
     std::mt19937_64 random(1);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    std::vector<double> v(4096);
+    std::vector<double> v(4096);  // a power of two: the index wraps by a mask
     for (double& x : v) x = (random() & 1 ? 1 : -1) * std::pow(10.0, -16.0 + 19.0 * unit(random));
     return v;
   }();
@@ -89,7 +89,8 @@ void shortest_number(benchmark::State& state) {
   char text[32];
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(quorix::tools::write_shortest(text, values[i++ % values.size()]));
+    benchmark::DoNotOptimize(
+        quorix::tools::write_shortest(text, values[i++ & (values.size() - 1)]));
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations());
@@ -101,7 +102,8 @@ void shortest_number_to_chars(benchmark::State& state) {
   char text[32];
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(std::to_chars(text, text + sizeof text, values[i++ % values.size()],
+    benchmark::DoNotOptimize(std::to_chars(text, text + sizeof text,
+                                           values[i++ & (values.size() - 1)],
                                            std::chars_format::scientific)
                                  .ptr);
     benchmark::ClobberMemory();
