@@ -5,12 +5,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <cmath>
+#include <random>
+#include <vector>
 
 #include "hist/hist.h"
 #include "records/records.h"
 #include "run/run.h"
 #include "tests/support/host_settings.h"
+#include "tools/shortest_number.h"
 
 namespace {
 
@@ -65,5 +69,47 @@ void write_hepmc(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(write_hepmc);
+
+// The writer's numbers alone: momentum components of both signs, |p|
+// log-uniform from 1e-16 to 1e3 GeV, as write_shortest writes them and as
+// std::to_chars writes the same characters.
+const std::vector<double>& momenta() {
+  static const std::vector<double> values = [] {
+    std::mt19937_64 random(1);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<double> v(4096);  // a power of two: the index wraps by a mask
+    for (double& x : v) x = (random() & 1 ? 1 : -1) * std::pow(10.0, -16.0 + 19.0 * unit(random));
+    return v;
+  }();
+  return values;
+}
+
+void shortest_number(benchmark::State& state) {
+  const std::vector<double>& values = momenta();
+  char text[32];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        quorix::tools::write_shortest(text, values[i++ & (values.size() - 1)]));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(shortest_number);
+
+void shortest_number_to_chars(benchmark::State& state) {
+  const std::vector<double>& values = momenta();
+  char text[32];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(std::to_chars(text, text + sizeof text,
+                                           values[i++ & (values.size() - 1)],
+                                           std::chars_format::scientific)
+                                 .ptr);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(shortest_number_to_chars);
 
 }  // namespace

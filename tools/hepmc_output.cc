@@ -4,7 +4,8 @@
 // HepMC3's WriterAscii writes the file header and the run information; the
 // event records are written here straight from MOMSET in its Asciiv3 layout
 // (as WriterAscii writes a GenEvent built from them), each number as the
-// shortest text that reads back to the same double (std::to_chars), because
+// shortest text that reads back to the same double (write_shortest: the
+// characters of std::to_chars in two thirds of its instructions), because
 // building the event objects and WriterAscii's printf("%.16e") cost more
 // than generating the event.
 #include "tools/hepmc_output.h"
@@ -23,6 +24,7 @@
 
 #include "records/records.h"
 #include "run/run.h"
+#include "tools/shortest_number.h"
 
 namespace quorix::tools {
 namespace {
@@ -43,7 +45,7 @@ const char* const weight_name = "WTMAIN";
 constexpr double pb_per_nb = 1000.0;
 
 // The event text is built in one buffer of the largest event's size, at a
-// moving end pointer; each number is written by to_chars in place.
+// moving end pointer; each number is written in place.
 void put(char*& end, char c) { *end++ = c; }
 void put(char*& end, std::string_view text) {
   std::memcpy(end, text.data(), text.size());
@@ -52,7 +54,7 @@ void put(char*& end, std::string_view text) {
 // A blank, then the shortest text that reads back to the same double.
 void put_number(char*& end, double value) {
   *end++ = ' ';
-  end = std::to_chars(end, end + 32, value, std::chars_format::scientific).ptr;
+  end = write_shortest(end, value);
 }
 // A blank, then the number as printf("%.8e") writes it (correctly rounded,
 // as to_chars).
@@ -71,10 +73,7 @@ struct kept_number {
 void put_number(char*& end, double value, kept_number& kept) {
   const uint64_t bits = std::bit_cast<uint64_t>(value);
   if (!kept.known || kept.bits != bits) {
-    kept.size = static_cast<uint8_t>(
-        std::to_chars(kept.text, kept.text + sizeof kept.text, value, std::chars_format::scientific)
-            .ptr -
-        kept.text);
+    kept.size = static_cast<uint8_t>(write_shortest(kept.text, value) - kept.text);
     kept.bits = bits;
     kept.known = true;
   }
