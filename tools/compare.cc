@@ -29,6 +29,7 @@
 #include "quorix_version.h"
 #include "tools/generators.h"
 #include "tools/options.h"
+#include "tools/summary.h"
 
 extern char** environ;
 
@@ -62,29 +63,6 @@ const char* const compare_usage =
     "                 is installed\n";
 
 // ---- text
-
-std::string number(double value) {
-  char digits[32];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  return std::string(digits, result.ptr);
-}
-
-std::string quoted(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", c);
-      out += escape;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
 
 template <typename... Values>
 std::string formatted(const char* layout, Values... values) {
@@ -523,12 +501,12 @@ std::string comparison_json(const comparison& c) {
   std::ostringstream out;
   out << "{\n";
   out << "  \"program\": \"quorix compare\",\n";
-  out << "  \"version\": " << quoted(QUORIX_VERSION) << ",\n";
-  out << "  \"reference\": " << quoted(c.runs[0].generator) << ",\n";
+  out << "  \"version\": " << json_text(QUORIX_VERSION) << ",\n";
+  out << "  \"reference\": " << json_text(c.runs[0].generator) << ",\n";
   out << "  \"runs\": [\n";
   for (size_t g = 0; g < c.runs.size(); ++g) {
     const run_summary& s = c.runs[g].summary;
-    out << "    {\"generator\": " << quoted(c.runs[g].generator) << ", \"events\": " << s.events;
+    out << "    {\"generator\": " << json_text(c.runs[g].generator) << ", \"events\": " << s.events;
     if (s.seeds.size() == 1) {
       out << ", \"seed\": " << s.seeds[0];
     } else {
@@ -538,9 +516,9 @@ std::string comparison_json(const comparison& c) {
     }
     out << ", \"KeyOpt\": " << s.key_opt << ", \"KeyRad\": " << s.key_rad
         << ", \"weighted\": " << (s.weighted ? "true" : "false")
-        << ", \"cross_section_nb\": " << number(s.cross_section_nb)
-        << ", \"error_nb\": " << number(s.error_nb) << ", \"generation\": {\"theta\": ["
-        << number(s.generation_theta_min) << ", " << number(s.generation_theta_max)
+        << ", \"cross_section_nb\": " << json_number(s.cross_section_nb)
+        << ", \"error_nb\": " << json_number(s.error_nb) << ", \"generation\": {\"theta\": ["
+        << json_number(s.generation_theta_min) << ", " << json_number(s.generation_theta_max)
         << "], \"explicit\": " << (s.generation_range_explicit ? "true" : "false")
         << ", \"covers\": " << (s.generation_range_covers ? "true" : "false") << "}}"
         << (g + 1 < c.runs.size() ? "," : "") << "\n";
@@ -550,20 +528,22 @@ std::string comparison_json(const comparison& c) {
   for (size_t k = 0; k < c.rows.size(); ++k) {
     const comparison_row& row = c.rows[k];
     const selection_result& s = row.selection;
-    out << "    {\"kind\": " << quoted(s.kind) << ", \"theta\": [" << number(s.theta_min) << ", "
-        << number(s.theta_max) << "], \"asymmetric\": " << (s.asymmetric ? "true" : "false");
+    out << "    {\"kind\": " << json_text(s.kind) << ", \"theta\": [" << json_number(s.theta_min)
+        << ", " << json_number(s.theta_max)
+        << "], \"asymmetric\": " << (s.asymmetric ? "true" : "false");
     if (s.asymmetric)
-      out << ", \"narrow\": [" << number(s.narrow_min) << ", " << number(s.narrow_max) << "]";
-    if (s.kind == "calo") out << ", \"cone\": " << number(s.cone);
-    out << ", \"zmin\": " << number(s.zmin) << ",\n     \"generators\": [\n";
+      out << ", \"narrow\": [" << json_number(s.narrow_min) << ", " << json_number(s.narrow_max)
+          << "]";
+    if (s.kind == "calo") out << ", \"cone\": " << json_number(s.cone);
+    out << ", \"zmin\": " << json_number(s.zmin) << ",\n     \"generators\": [\n";
     for (size_t g = 0; g < c.runs.size(); ++g) {
-      out << "       {\"generator\": " << quoted(c.runs[g].generator)
-          << ", \"xsec_nb\": " << number(row.xsec_nb[g])
-          << ", \"error_nb\": " << number(row.error_nb[g]);
+      out << "       {\"generator\": " << json_text(c.runs[g].generator)
+          << ", \"xsec_nb\": " << json_number(row.xsec_nb[g])
+          << ", \"error_nb\": " << json_number(row.error_nb[g]);
       if (g > 0) {
         if (row.defined[g])
-          out << ", \"relative_difference\": " << number(row.difference[g])
-              << ", \"relative_difference_error\": " << number(row.difference_error[g]);
+          out << ", \"relative_difference\": " << json_number(row.difference[g])
+              << ", \"relative_difference_error\": " << json_number(row.difference_error[g]);
         else
           out << ", \"relative_difference\": null, \"relative_difference_error\": null";
       }

@@ -27,29 +27,6 @@
 namespace quorix::tools {
 namespace {
 
-std::string number(double value) {
-  char digits[32];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  return std::string(digits, result.ptr);
-}
-
-std::string quoted(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", c);
-      out += escape;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
 // A JSON value of the summary: text, number (kept as its text), true/false,
 // null, an array of numbers, or an object (its members flattened into the
 // caller's map as "object.member").
@@ -194,17 +171,41 @@ constexpr const char* merge_usage = "usage: quorix merge OUT.json JOB.json... [-
 
 }  // namespace
 
+std::string json_number(double value) {
+  char digits[32];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  return std::string(digits, result.ptr);
+}
+
+std::string json_text(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", c);
+      out += escape;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
 std::string summary_json(const run_summary& s) {
   std::ostringstream out;
   out << "{\n";
   out << "  \"program\": \"quorix\",\n";
-  out << "  \"version\": " << quoted(s.version) << ",\n";
-  out << "  \"generator\": " << quoted(s.generator) << ",\n";
+  out << "  \"version\": " << json_text(s.version) << ",\n";
+  out << "  \"generator\": " << json_text(s.generator) << ",\n";
   out << "  \"KeyOpt\": " << s.key_opt << ",\n";
   out << "  \"KeyRad\": " << s.key_rad << ",\n";
-  out << "  \"settings\": {\"ENERGY\": " << number(s.energy)
-      << ", \"THETAMIN\": " << number(s.theta_min) << ", \"THETAMAX\": " << number(s.theta_max)
-      << ", \"IRCUT\": " << number(s.ir_cut) << "},\n";
+  out << "  \"settings\": {\"ENERGY\": " << json_number(s.energy)
+      << ", \"THETAMIN\": " << json_number(s.theta_min)
+      << ", \"THETAMAX\": " << json_number(s.theta_max) << ", \"IRCUT\": " << json_number(s.ir_cut)
+      << "},\n";
   out << "  \"weighted\": " << (s.weighted ? "true" : "false") << ",\n";
   if (s.seeds.size() == 1) {
     out << "  \"seed\": " << s.seeds[0] << ",\n";
@@ -216,31 +217,32 @@ std::string summary_json(const run_summary& s) {
   }
   out << "  \"events\": " << s.events << ",\n";
   out << "  \"attempts\": " << s.attempts << ",\n";
-  out << "  \"cross_section_nb\": " << number(s.cross_section_nb) << ",\n";
-  out << "  \"error_nb\": " << number(s.error_nb) << ",\n";
-  out << "  \"sum_weights\": " << number(s.sum_weights) << ",\n";
-  out << "  \"sum_squared_weights\": " << number(s.sum_squared_weights) << ",\n";
-  out << "  \"histograms\": " << (s.histograms.empty() ? "null" : quoted(s.histograms));
+  out << "  \"cross_section_nb\": " << json_number(s.cross_section_nb) << ",\n";
+  out << "  \"error_nb\": " << json_number(s.error_nb) << ",\n";
+  out << "  \"sum_weights\": " << json_number(s.sum_weights) << ",\n";
+  out << "  \"sum_squared_weights\": " << json_number(s.sum_squared_weights) << ",\n";
+  out << "  \"histograms\": " << (s.histograms.empty() ? "null" : json_text(s.histograms));
   // A run without selections and without --generate writes none of these.
   if (!s.selections.empty() || s.generation_range_explicit) {
-    out << ",\n  \"generation\": {\"theta\": [" << number(s.generation_theta_min) << ", "
-        << number(s.generation_theta_max)
+    out << ",\n  \"generation\": {\"theta\": [" << json_number(s.generation_theta_min) << ", "
+        << json_number(s.generation_theta_max)
         << "], \"explicit\": " << (s.generation_range_explicit ? "true" : "false")
         << ", \"covers\": " << (s.generation_range_covers ? "true" : "false") << "}";
     out << ",\n  \"selections\": [";
     for (size_t i = 0; i < s.selections.size(); ++i) {
       const selection_result& r = s.selections[i];
-      out << (i == 0 ? "\n" : ",\n") << "    {\"kind\": " << quoted(r.kind) << ", \"theta\": ["
-          << number(r.theta_min) << ", " << number(r.theta_max)
+      out << (i == 0 ? "\n" : ",\n") << "    {\"kind\": " << json_text(r.kind) << ", \"theta\": ["
+          << json_number(r.theta_min) << ", " << json_number(r.theta_max)
           << "], \"asymmetric\": " << (r.asymmetric ? "true" : "false");
       if (r.asymmetric)
-        out << ", \"narrow\": [" << number(r.narrow_min) << ", " << number(r.narrow_max) << "]";
-      if (r.kind == "calo") out << ", \"cone\": " << number(r.cone);
-      out << ", \"zmin\": " << number(r.zmin) << ", \"events\": " << r.events
-          << ", \"sum_weights\": " << number(r.sum_weights)
-          << ", \"sum_squared_weights\": " << number(r.sum_squared_weights)
-          << ", \"xsec_nb\": " << number(r.cross_section_nb)
-          << ", \"error_nb\": " << number(r.error_nb) << "}";
+        out << ", \"narrow\": [" << json_number(r.narrow_min) << ", " << json_number(r.narrow_max)
+            << "]";
+      if (r.kind == "calo") out << ", \"cone\": " << json_number(r.cone);
+      out << ", \"zmin\": " << json_number(r.zmin) << ", \"events\": " << r.events
+          << ", \"sum_weights\": " << json_number(r.sum_weights)
+          << ", \"sum_squared_weights\": " << json_number(r.sum_squared_weights)
+          << ", \"xsec_nb\": " << json_number(r.cross_section_nb)
+          << ", \"error_nb\": " << json_number(r.error_nb) << "}";
     }
     out << (s.selections.empty() ? "]" : "\n  ]");
   }
@@ -419,10 +421,11 @@ bool read_summary(const std::string& path, run_summary& s, std::string& why) {
 
 std::string selection_description(const selection_result& r) {
   char text[200];
-  std::string line = r.kind + " theta " + number(r.theta_min) + ":" + number(r.theta_max);
-  if (r.asymmetric) line += " narrow " + number(r.narrow_min) + ":" + number(r.narrow_max);
-  if (r.kind == "calo") line += " cone " + number(r.cone);
-  std::snprintf(text, sizeof text, " zmin %s", number(r.zmin).c_str());
+  std::string line = r.kind + " theta " + json_number(r.theta_min) + ":" + json_number(r.theta_max);
+  if (r.asymmetric)
+    line += " narrow " + json_number(r.narrow_min) + ":" + json_number(r.narrow_max);
+  if (r.kind == "calo") line += " cone " + json_number(r.cone);
+  std::snprintf(text, sizeof text, " zmin %s", json_number(r.zmin).c_str());
   return line + text;
 }
 
@@ -499,12 +502,13 @@ int merge_main(const std::vector<std::string_view>& args) {
     differ("generator", a.generator, b.generator);
     differ("KeyOpt", std::to_string(a.key_opt), std::to_string(b.key_opt));
     differ("KeyRad", std::to_string(a.key_rad), std::to_string(b.key_rad));
-    differ("ENERGY", number(a.energy), number(b.energy));
-    differ("THETAMIN", number(a.theta_min), number(b.theta_min));
-    differ("THETAMAX", number(a.theta_max), number(b.theta_max));
-    differ("IRCUT", number(a.ir_cut), number(b.ir_cut));
-    differ("generated range", number(a.generation_theta_min) + ":" + number(a.generation_theta_max),
-           number(b.generation_theta_min) + ":" + number(b.generation_theta_max));
+    differ("ENERGY", json_number(a.energy), json_number(b.energy));
+    differ("THETAMIN", json_number(a.theta_min), json_number(b.theta_min));
+    differ("THETAMAX", json_number(a.theta_max), json_number(b.theta_max));
+    differ("IRCUT", json_number(a.ir_cut), json_number(b.ir_cut));
+    differ("generated range",
+           json_number(a.generation_theta_min) + ":" + json_number(a.generation_theta_max),
+           json_number(b.generation_theta_min) + ":" + json_number(b.generation_theta_max));
     for (size_t i = 0; i < std::max(a.selections.size(), b.selections.size()); ++i) {
       const auto described = [i](const run_summary& r) {
         return i < r.selections.size() ? selection_description(r.selections[i])

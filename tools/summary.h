@@ -42,6 +42,12 @@ struct run_summary {
   bool generation_range_covers = true;     // false: it cuts into a selection
 };
 
+// A number as JSON: the shortest text that reads back to the same double.
+std::string json_number(double value);
+// A string as JSON, quoted, with quotes, backslashes and control characters
+// escaped.
+std::string json_text(const std::string& text);
+
 // The summary as JSON text; numbers as the shortest text that reads back to
 // the same double.
 std::string summary_json(const run_summary& s);

@@ -21,6 +21,7 @@
 
 #include "quorix_version.h"
 #include "tests/support/child.h"
+#include "tests/tools/program.h"
 #include "tools/compare.h"
 
 namespace {
@@ -431,32 +432,8 @@ TEST(CompareChildren, AFailedChildIsReportedWithItsStatusAndStandardError) {
 
 // ---- the command
 
-struct program_result {
-  int status = -1;  // exit status, -1 when ended by a signal
-  std::string out, err;
-};
-
-program_result run_program(const std::vector<std::string>& args) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int out = ::open("program.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open("program.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(out, STDOUT_FILENO);
-    dup2(err, STDERR_FILENO);
-    std::vector<char*> argv{const_cast<char*>(QUORIX_PROGRAM)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(QUORIX_PROGRAM, argv.data());
-    _exit(127);
-  }
-  int wait_status = 0;
-  waitpid(pid, &wait_status, 0);
-  program_result r;
-  r.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-  r.out = read_file("program.out");
-  r.err = read_file("program.err");
-  return r;
-}
+using quorix::testing::program_result;
+using quorix::testing::run_program;
 
 TEST(CompareCommand, UsageErrorsAreOneLineAndLeaveNothingBehind) {
   struct Case {
