@@ -33,9 +33,8 @@
 namespace {
 
 using quorix::testing::capture_stdout;
-using quorix::testing::read_file;
-
 using quorix::testing::program_result;
+using quorix::testing::read_file;
 using quorix::testing::run_program;
 
 void write_text(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
