@@ -5,7 +5,8 @@
 // event records are written here straight from MOMSET in its Asciiv3 layout
 // (as WriterAscii writes a GenEvent built from them), each number as the
 // shortest text that reads back to the same double (write_shortest: the
-// characters of std::to_chars in two thirds of its instructions), because
+// characters of std::to_chars in fewer instructions) and the cross-section
+// with nine digits (write_scientific8, likewise), because
 // building the event objects and WriterAscii's printf("%.16e") cost more
 // than generating the event.
 #include "tools/hepmc_output.h"
@@ -57,10 +58,10 @@ void put_number(char*& end, double value) {
   end = write_shortest(end, value);
 }
 // A blank, then the number as printf("%.8e") writes it (correctly rounded,
-// as to_chars).
+// the characters of to_chars with precision 8).
 void put_fixed8(char*& end, double value) {
   *end++ = ' ';
-  end = std::to_chars(end, end + 32, value, std::chars_format::scientific, 8).ptr;
+  end = write_scientific8(end, value);
 }
 // A number that repeats from event to event (the beams' momenta, masses,
 // unit weights): its text is kept with its bits and copied while they stay.

@@ -117,4 +117,49 @@ char* write_shortest(char* out, double value) {
   return put_exponent(end, decimal.exponent + digits - 1);
 }
 
+char* write_scientific8(char* out, double value) {
+  const uint64_t bits = std::bit_cast<uint64_t>(value);
+  // Infinities, NaNs and subnormals (whose shortest digits can lie far
+  // from the value on the scale of nine digits): the standard library.
+  if ((bits & exponent_bits) == exponent_bits || ((bits & exponent_bits) == 0 && (bits << 1) != 0))
+    return std::to_chars(out, out + scientific8_size, value, std::chars_format::scientific, 8).ptr;
+  char* const start = out;
+  if (bits >> 63) *out++ = '-';
+  if ((bits << 1) == 0) {
+    std::memcpy(out, "0.00000000e+00", 14);
+    return out + 14;
+  }
+  // The shortest digits D * 10**e lie within half a binary unit of |value|,
+  // which is at most |value| * 2**-53, less than (D >> 53) + 2 units of
+  // 10**e.  Nine digits rounded from D are then those of |value| unless the
+  // dropped part of D is within that distance of a half, where
+  // std::to_chars decides from the exact value.  With nine digits or fewer,
+  // D is itself the nearest nine-digit number.
+  const auto decimal = fmt::detail::dragonbox::to_decimal(value);
+  const uint64_t significand = decimal.significand;
+  const int digits = fmt::detail::count_digits(significand);
+  int exponent = decimal.exponent + digits - 1;
+  uint64_t nine;
+  if (digits <= 9) {
+    nine = significand * powers_of_ten[9 - digits];
+  } else {
+    const uint64_t unit = powers_of_ten[digits - 9];
+    nine = significand / unit;
+    const uint64_t dropped = significand - nine * unit, half = unit / 2;
+    const uint64_t distance = (significand >> 53) + 2;
+    if (dropped + distance > half && dropped < half + distance)
+      return std::to_chars(start, start + scientific8_size, value, std::chars_format::scientific, 8)
+          .ptr;
+    if (dropped > half && ++nine == 1'000'000'000) {
+      nine = 100'000'000;
+      ++exponent;
+    }
+  }
+  const uint64_t first = nine / 100'000'000;
+  out[0] = static_cast<char>('0' + first);
+  out[1] = '.';
+  put_eight(out + 2, static_cast<uint32_t>(nine - first * 100'000'000));
+  return put_exponent(out + 10, exponent);
+}
+
 }  // namespace quorix::tools
