@@ -79,15 +79,44 @@ void put_number(char*& end, double value, kept_number& kept) {
     kept.known = true;
   }
   *end++ = ' ';
-  std::memcpy(end, kept.text, kept.size);
+  // The longest text at once: the characters after it are written over.
+  std::memcpy(end, kept.text, shortest_number_size);
   end += kept.size;
 }
 // The kept numbers: both beams' four components, the two masses, the weight.
 kept_number beam_numbers[2][4];
 kept_number electron_mass_number, photon_mass_number, weight_number;
 
+// "00" "01" ... "99": a number below 100 in two characters at once.
+struct digit_pairs {
+  char text[200];
+  constexpr digit_pairs() : text() {
+    for (int i = 0; i < 100; ++i) {
+      text[2 * i] = static_cast<char>('0' + i / 10);
+      text[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+  }
+};
+constexpr digit_pairs pairs;
+
+// A blank, then the integer.  The particle lines' ids, parents, codes and
+// statuses are below 100 in magnitude: those are written from the table,
+// larger ones by to_chars.
 void put_number(char*& end, long long value) {
   *end++ = ' ';
+  if (value > -100 && value < 100) {
+    if (value < 0) {
+      *end++ = '-';
+      value = -value;
+    }
+    if (value < 10) {
+      *end++ = static_cast<char>('0' + value);
+    } else {
+      std::memcpy(end, pairs.text + 2 * value, 2);
+      end += 2;
+    }
+    return;
+  }
   end = std::to_chars(end, end + 24, value).ptr;
 }
 
