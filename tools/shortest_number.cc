@@ -3,6 +3,7 @@
 // inlined here); the text is laid out as std::to_chars lays out its
 // scientific shortest form: the first digit, a point and the other digits
 // when there are any, "e", the exponent's sign and at least two digits.
+// The cross-section's nine-digit text is rounded from the same digits.
 #include "tools/shortest_number.h"
 
 #include <fmt/format.h>

@@ -1,5 +1,6 @@
 // The shortest decimal text of a double that reads back to the same double,
-// in scientific form, as the HepMC3 writer puts each number of an event.
+// in scientific form, as the HepMC3 writer puts each number of an event, and
+// the nine-digit text of its cross-section.
 #pragma once
 
 namespace quorix::tools {
