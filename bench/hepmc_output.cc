@@ -112,4 +112,35 @@ void shortest_number_to_chars(benchmark::State& state) {
 }
 BENCHMARK(shortest_number_to_chars);
 
+// The cross-section's nine digits: the same momenta, as write_scientific8
+// writes them and as std::to_chars with precision 8 writes the same
+// characters.
+void scientific8(benchmark::State& state) {
+  const std::vector<double>& values = momenta();
+  char text[32];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        quorix::tools::write_scientific8(text, values[i++ & (values.size() - 1)]));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(scientific8);
+
+void scientific8_to_chars(benchmark::State& state) {
+  const std::vector<double>& values = momenta();
+  char text[32];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(std::to_chars(text, text + sizeof text,
+                                           values[i++ & (values.size() - 1)],
+                                           std::chars_format::scientific, 8)
+                                 .ptr);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(scientific8_to_chars);
+
 }  // namespace

@@ -5,7 +5,8 @@
 // event records are written here straight from MOMSET in its Asciiv3 layout
 // (as WriterAscii writes a GenEvent built from them), each number as the
 // shortest text that reads back to the same double (write_shortest: the
-// characters of std::to_chars in two thirds of its instructions), because
+// characters of std::to_chars in fewer instructions) and the cross-section
+// with nine digits (write_scientific8, likewise), because
 // building the event objects and WriterAscii's printf("%.16e") cost more
 // than generating the event.
 #include "tools/hepmc_output.h"
@@ -57,55 +58,119 @@ void put_number(char*& end, double value) {
   end = write_shortest(end, value);
 }
 // A blank, then the number as printf("%.8e") writes it (correctly rounded,
-// as to_chars).
+// the characters of to_chars with precision 8).
 void put_fixed8(char*& end, double value) {
   *end++ = ' ';
-  end = std::to_chars(end, end + 32, value, std::chars_format::scientific, 8).ptr;
+  end = write_scientific8(end, value);
 }
-// A number that repeats from event to event (the beams' momenta, masses,
-// unit weights): its text is kept with its bits and copied while they stay.
+// A number that repeats from event to event (the beams' momenta, which
+// take a few values differing by rounding, masses, unit weights): the texts
+// of the last values are kept with their bits, in 16 places chosen by a
+// hash of the bits, and copied while the bits are found there.
 struct kept_number {
-  uint64_t bits = 0;
-  bool known = false;
-  uint8_t size = 0;
-  char text[32];
+  struct place {
+    uint64_t bits = 0;
+    bool known = false;
+    uint8_t size = 0;
+    char text[32];
+  } places[16];
 };
 void put_number(char*& end, double value, kept_number& kept) {
   const uint64_t bits = std::bit_cast<uint64_t>(value);
-  if (!kept.known || kept.bits != bits) {
-    kept.size = static_cast<uint8_t>(write_shortest(kept.text, value) - kept.text);
-    kept.bits = bits;
-    kept.known = true;
+  kept_number::place& place = kept.places[(bits * 0x9e3779b97f4a7c15) >> 60];
+  if (!place.known || place.bits != bits) {
+    place.size = static_cast<uint8_t>(write_shortest(place.text, value) - place.text);
+    place.bits = bits;
+    place.known = true;
   }
   *end++ = ' ';
-  std::memcpy(end, kept.text, kept.size);
-  end += kept.size;
+  // The longest text at once: the characters after it are written over.
+  std::memcpy(end, place.text, shortest_number_size);
+  end += place.size;
 }
 // The kept numbers: both beams' four components, the two masses, the weight.
 kept_number beam_numbers[2][4];
 kept_number electron_mass_number, photon_mass_number, weight_number;
 
+// "00" "01" ... "99": a number below 100 in two characters at once.
+struct digit_pairs {
+  char text[200];
+  constexpr digit_pairs() : text() {
+    for (int i = 0; i < 100; ++i) {
+      text[2 * i] = static_cast<char>('0' + i / 10);
+      text[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+  }
+};
+constexpr digit_pairs pairs;
+
+// A blank, then the integer.  The particle lines' ids, parents, codes and
+// statuses are below 100 in magnitude: those are written from the table,
+// larger ones by to_chars.
 void put_number(char*& end, long long value) {
   *end++ = ' ';
+  if (value > -100 && value < 100) {
+    if (value < 0) {
+      *end++ = '-';
+      value = -value;
+    }
+    if (value < 10) {
+      *end++ = static_cast<char>('0' + value);
+    } else {
+      std::memcpy(end, pairs.text + 2 * value, 2);
+      end += 2;
+    }
+    return;
+  }
   end = std::to_chars(end, end + 24, value).ptr;
 }
 
+// Fixed words of a particle line, " <parent> <PDG code>" or " <status>\n",
+// copied eight characters at once.
+struct line_words {
+  char text[8] = {};
+  uint8_t size = 0;
+  constexpr line_words(int first, int second, bool line_end) {
+    const auto add = [this](int value) {
+      text[size++] = ' ';
+      if (value < 0) {
+        text[size++] = '-';
+        value = -value;
+      }
+      if (value >= 10) text[size++] = static_cast<char>('0' + value / 10);
+      text[size++] = static_cast<char>('0' + value % 10);
+    };
+    add(first);
+    if (line_end)
+      text[size++] = '\n';
+    else
+      add(second);
+  }
+};
+void put(char*& end, const line_words& words) {
+  std::memcpy(end, words.text, 8);
+  end += words.size;
+}
+constexpr line_words electron_beam(0, electron, false), positron_beam(0, positron, false);
+constexpr line_words electron_out(-1, electron, false), positron_out(-1, positron, false),
+    photon_out(-1, photon, false);
+constexpr line_words beam_end(beam_status, 0, true), final_end(final_status, 0, true);
+
 // One particle line of the Asciiv3 layout: id, parent (0 for none, the
-// vertex id otherwise), PDG code, px py pz e (GeV), generated mass, status.
+// vertex id otherwise) and PDG code (the words `links`), px py pz e (GeV),
+// generated mass, status and the line's end (the words `status`).
 // beam: the kept numbers of the beam's components, or null.
-void put_particle(char*& end, int id, int parent, int pdg, const double* p, double mass,
-                  kept_number& mass_number, int status, kept_number* beam = nullptr) {
+void put_particle(char*& end, int id, const line_words& links, const double* p, double mass,
+                  kept_number& mass_number, const line_words& status, kept_number* beam = nullptr) {
   put(end, 'P');
   put_number(end, static_cast<long long>(id));
-  put_number(end, static_cast<long long>(parent));
-  put_number(end, static_cast<long long>(pdg));
+  put(end, links);
   if (beam)
     for (int k = 0; k < 4; ++k) put_number(end, p[k], beam[k]);
   else
     for (int k = 0; k < 4; ++k) put_number(end, p[k]);
   put_number(end, mass, mass_number);
-  put_number(end, static_cast<long long>(status));
-  put(end, '\n');
+  put(end, status);
 }
 
 // Longest lines: a particle line holds 3 integers, 5 numbers and the status
@@ -199,19 +264,19 @@ void hepmc_output::write_event(int64_t number, double weight, double xsec_nb, do
   put_number(end, static_cast<long long>(static_cast<long>(accepted)));
   put_number(end, static_cast<long long>(static_cast<long>(attempts)));
   put(end, '\n');
-  put_particle(end, 1, 0, electron, MOMSET.P1, QXPAR2.AMEL, electron_mass_number, beam_status,
+  put_particle(end, 1, electron_beam, MOMSET.P1, QXPAR2.AMEL, electron_mass_number, beam_end,
                beam_numbers[0]);
-  put_particle(end, 2, 0, positron, MOMSET.Q1, QXPAR2.AMEL, electron_mass_number, beam_status,
+  put_particle(end, 2, positron_beam, MOMSET.Q1, QXPAR2.AMEL, electron_mass_number, beam_end,
                beam_numbers[1]);
   if (!beams_only) {
     // Vertex -1: the two beams in, the final state out.
     put(end, "V -1 0 [1,2]\n");
-    put_particle(end, 3, -1, electron, MOMSET.P2, QXPAR2.AMEL, electron_mass_number, final_status);
-    put_particle(end, 4, -1, positron, MOMSET.Q2, QXPAR2.AMEL, electron_mass_number, final_status);
+    put_particle(end, 3, electron_out, MOMSET.P2, QXPAR2.AMEL, electron_mass_number, final_end);
+    put_particle(end, 4, positron_out, MOMSET.Q2, QXPAR2.AMEL, electron_mass_number, final_end);
     for (int32_t i = 1; i <= photons; ++i) {
       double k[4];
       quorix::photon_row(MOMSET.PHO, i, k);
-      put_particle(end, 4 + i, -1, photon, k, 0.0, photon_mass_number, final_status);
+      put_particle(end, 4 + i, photon_out, k, 0.0, photon_mass_number, final_end);
     }
   }
   stream_.write(begin, static_cast<std::streamsize>(end - begin));
