@@ -6,7 +6,8 @@
 # runs the scripts behind the tests' reference values; TeX Live, latex2html
 # (html.sty) and poppler-utils compile and render the LaTeX writer's output;
 # pkg-config serves the test that builds the examples against the installed
-# package; libfmt-dev (headers only) gives the event writer its shortest digits; slurm-wlm and munge give the batch test its one-machine cluster.
+# package; libfmt-dev (headers only) gives the event writer its shortest
+# digits; slurm-wlm and munge give the batch test its one-machine cluster.
 set -eu
 
 packages="g++ gcc gfortran make cmake libf2c2-dev googletest libgtest-dev libbenchmark-dev libhepmc3-dev libfmt-dev binutils
