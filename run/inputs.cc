@@ -15,11 +15,16 @@ constexpr double upper_angle_factor = 2.0;
 
 }  // namespace
 
-void host_inputs(const quorix_eventcontrol& settings, bool weighted, double* xpar, int32_t* npar) {
-  const double e = settings.ENERGY;
+void host_transfers(double energy, double theta_low, double theta_high, double* xpar) {
+  const double e = energy;
   xpar[0] = e;
-  xpar[1] = (1.0 - std::cos(lower_angle_factor * settings.THETAMIN)) * (e * e) / 2.0;
-  xpar[2] = (1.0 - std::cos(upper_angle_factor * settings.THETAMAX)) * (e * e) / 2.0;
+  xpar[1] = (1.0 - std::cos(theta_low)) * (e * e) / 2.0;
+  xpar[2] = (1.0 - std::cos(theta_high)) * (e * e) / 2.0;
+}
+
+void host_inputs(const quorix_eventcontrol& settings, bool weighted, double* xpar, int32_t* npar) {
+  host_transfers(settings.ENERGY, lower_angle_factor * settings.THETAMIN,
+                 upper_angle_factor * settings.THETAMAX, xpar);
   xpar[3] = settings.IRCUT;
   npar[0] = weighted ? host_key_opt_weighted : host_key_opt_unweighted;
   npar[1] = host_key_rad;

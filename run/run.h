@@ -40,6 +40,10 @@ constexpr int32_t host_key_rad = 1000 * 1 + 10 * 2 + 2;
 // angles asked for), xpar(4) IRCUT, npar(1..2) the option words above.
 // Other elements are left as they are.
 void host_inputs(const quorix_eventcontrol& settings, bool weighted, double* xpar, int32_t* npar);
+// xpar(1) the energy (GeV) and xpar(2..3) the transfers |t| = (1 - cos
+// theta) s/2 (GeV**2) of the angles theta_low and theta_high (rad), in the
+// arithmetic of host_inputs.
+void host_transfers(double energy, double theta_low, double theta_high, double* xpar);
 
 // ---- command file (commands.cc)
 

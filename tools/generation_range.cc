@@ -92,21 +92,7 @@ angle_range generation_range_for(generator g, const angle_range& selected, doubl
 
 void generator_inputs_for_range(generator g, const quorix_eventcontrol& settings,
                                 const angle_range& generated, double* xpar) {
-  // Everything but the range as the settings give it, then the range in the
-  // same arithmetic as the host's inputs, so that the host's range gives
-  // the same numbers to the last bit.
-  generator_inputs(g, settings, xpar);
-  const double e = settings.ENERGY;
-  const double t_min = (1.0 - std::cos(generated.min)) * (e * e) / 2.0;
-  const double t_max = (1.0 - std::cos(generated.max)) * (e * e) / 2.0;
-  if (g == generator::peltra || g == generator::dornav) {
-    const double s = e * e;
-    xpar[1] = std::acos(1.0 - 2.0 * t_min / s) * degrees_per_radian;
-    xpar[2] = std::acos(1.0 - 2.0 * t_max / s) * degrees_per_radian;
-  } else {
-    xpar[1] = t_min;
-    xpar[2] = t_max;
-  }
+  generator_inputs_for_angles(g, settings, generated.min, generated.max, xpar);
 }
 
 double generated_angle(generator g) {

@@ -157,32 +157,34 @@ std::string option_word_problem(generator g, int64_t key_opt, int64_t key_rad) {
   return problem;
 }
 
+namespace {
+
+// XPAR of generator g from xpar(1..4) as host_inputs gives them (energy,
+// the two transfers, the infrared cut): as they are for QUORX4 and
+// QXLOG4/5; for PELTRA and DORNAV the angles of those transfers, |t| = s (1 -
+// cos theta)/2, in degrees, so that every generator covers the same events.
+void inputs_of_transfers(generator g, double* xpar) {
+  if (g != generator::peltra && g != generator::dornav) return;
+  const double s = xpar[0] * xpar[0];
+  xpar[1] = std::acos(1.0 - 2.0 * xpar[1] / s) * degrees_per_radian;
+  xpar[2] = std::acos(1.0 - 2.0 * xpar[2] / s) * degrees_per_radian;
+  xpar[4] = largest_photon_fraction;
+  if (g == generator::peltra) xpar[5] = 0;  // XKMIN: the soft part below XK0 kept
+}
+
+}  // namespace
+
 void generator_inputs(generator g, const quorix_eventcontrol& settings, double* xpar) {
-  switch (g) {
-    case generator::quorx4:
-    case generator::qxlog4:
-    case generator::qxlog5: {
-      int32_t npar[100] = {};
-      host_inputs(settings, false, xpar, npar);
-      return;
-    }
-    case generator::peltra:
-    case generator::dornav: {
-      // The angles of the transfer range QUORX4 generates, |t| = s (1 -
-      // cos theta)/2, so that every generator covers the same events.
-      double transfers[100] = {};
-      int32_t npar[100] = {};
-      host_inputs(settings, false, transfers, npar);
-      const double s = settings.ENERGY * settings.ENERGY;
-      xpar[0] = settings.ENERGY;
-      xpar[1] = std::acos(1.0 - 2.0 * transfers[1] / s) * degrees_per_radian;
-      xpar[2] = std::acos(1.0 - 2.0 * transfers[2] / s) * degrees_per_radian;
-      xpar[3] = settings.IRCUT;
-      xpar[4] = largest_photon_fraction;
-      if (g == generator::peltra) xpar[5] = 0;  // XKMIN: the soft part below XK0 kept
-      return;
-    }
-  }
+  int32_t npar[100] = {};
+  host_inputs(settings, false, xpar, npar);
+  inputs_of_transfers(g, xpar);
+}
+
+void generator_inputs_for_angles(generator g, const quorix_eventcontrol& settings, double theta_low,
+                                 double theta_high, double* xpar) {
+  host_transfers(settings.ENERGY, theta_low, theta_high, xpar);
+  xpar[3] = settings.IRCUT;
+  inputs_of_transfers(g, xpar);
 }
 
 }  // namespace quorix::tools

@@ -33,5 +33,9 @@ std::string option_word_problem(generator g, int64_t key_opt, int64_t key_rad);
 // QXLOG4/5, angles in degrees for PELTRA and DORNAV, the infrared cut as
 // each takes it.
 void generator_inputs(generator g, const quorix_eventcontrol& settings, double* xpar);
+// The same for the generated angles theta_low to theta_high (rad) instead of
+// the host's range.
+void generator_inputs_for_angles(generator g, const quorix_eventcontrol& settings, double theta_low,
+                                 double theta_high, double* xpar);
 
 }  // namespace quorix::tools
