@@ -22,6 +22,7 @@
 #include "run/run.h"
 #include "tools/generation_range.h"
 #include "tools/generators.h"
+#include "tools/selection.h"
 
 namespace {
 
@@ -39,49 +40,15 @@ constexpr std::array<double, 13> lower_factors = {0.1,  0.15, 0.2,  0.25, 0.3,  
 constexpr std::array<double, 10> upper_factors = {1.0, 1.1, 1.25, 1.5, 1.75,
                                                   2.0, 2.5, 3.0,  3.5, 4.0};
 
-double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-// Space angle between the three-momenta of a and b.
-double space_angle(const double* a, const double* b) {
-  const double c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
-                       a[0] * b[1] - a[1] * b[0]};
-  return std::atan2(std::sqrt(dot3(c, c)), dot3(a, b));
+// z of a selection as the program takes it, or -1 when a lepton (or
+// cluster) lies outside the range.
+double z_inside(const quorix::tools::selection_variables& v) {
+  quorix::tools::selection_cuts cuts;
+  cuts.theta = {theta_min, theta_max};
+  return quorix::tools::passes(cuts, v, -1) ? v.z : -1;
 }
-
-double mass2(const double* a, const double* b) {
-  const double e = a[3] + b[3], x = a[0] + b[0], y = a[1] + b[1], z = a[2] + b[2];
-  return e * e - x * x - y * y - z * z;
-}
-
-bool inside(double theta) { return theta_min <= theta && theta <= theta_max; }
-
-// z of the bare selection, or -1 when a lepton lies outside the range.
-double bare_z() {
-  const quorix_momset& m = MOMSET;
-  if (!inside(space_angle(m.P2, m.P1)) || !inside(space_angle(m.Q2, m.Q1))) return -1;
-  return mass2(m.P2, m.Q2) / mass2(m.P1, m.Q1);
-}
-
-// z of the calorimetric selection: photons within the cone of a lepton join
-// the nearer one's cluster; -1 when a cluster lies outside the range.
-double calo_z() {
-  const quorix_momset& m = MOMSET;
-  double e[4], p[4];
-  for (int k = 0; k < 4; ++k) {
-    e[k] = m.P2[k];
-    p[k] = m.Q2[k];
-  }
-  const int32_t n = quorix::momset_photons();
-  for (int32_t i = 0; i < n; ++i) {
-    const double k[4] = {m.PHO[0][i], m.PHO[1][i], m.PHO[2][i], m.PHO[3][i]};
-    const double de = space_angle(k, m.P2), dp = space_angle(k, m.Q2);
-    if (std::fmin(de, dp) > cone) continue;
-    double* cluster = de <= dp ? e : p;
-    for (int c = 0; c < 4; ++c) cluster[c] += k[c];
-  }
-  if (!inside(space_angle(e, m.P1)) || !inside(space_angle(p, m.Q1))) return -1;
-  return e[3] * p[3] / (m.P1[3] * m.P1[3]);
-}
+double bare_z() { return z_inside(quorix::tools::bare_variables(MOMSET)); }
+double calo_z() { return z_inside(quorix::tools::calo_variables(MOMSET, cone)); }
 
 struct sums {
   double w = 0, w2 = 0;
