@@ -84,31 +84,29 @@ const std::vector<double>& momenta() {
   return values;
 }
 
-void shortest_number(benchmark::State& state) {
+// One writer of a number's text over the momenta, the index wrapping by a
+// mask.
+template <typename Writer>
+void number_text(benchmark::State& state, Writer write) {
   const std::vector<double>& values = momenta();
   char text[32];
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        quorix::tools::write_shortest(text, values[i++ & (values.size() - 1)]));
+    benchmark::DoNotOptimize(write(text, values[i++ & (values.size() - 1)]));
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations());
 }
+
+void shortest_number(benchmark::State& state) {
+  number_text(state, [](char* text, double x) { return quorix::tools::write_shortest(text, x); });
+}
 BENCHMARK(shortest_number);
 
 void shortest_number_to_chars(benchmark::State& state) {
-  const std::vector<double>& values = momenta();
-  char text[32];
-  std::size_t i = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(std::to_chars(text, text + sizeof text,
-                                           values[i++ & (values.size() - 1)],
-                                           std::chars_format::scientific)
-                                 .ptr);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations());
+  number_text(state, [](char* text, double x) {
+    return std::to_chars(text, text + 32, x, std::chars_format::scientific).ptr;
+  });
 }
 BENCHMARK(shortest_number_to_chars);
 
@@ -116,30 +114,15 @@ BENCHMARK(shortest_number_to_chars);
 // writes them and as std::to_chars with precision 8 writes the same
 // characters.
 void scientific8(benchmark::State& state) {
-  const std::vector<double>& values = momenta();
-  char text[32];
-  std::size_t i = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        quorix::tools::write_scientific8(text, values[i++ & (values.size() - 1)]));
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations());
+  number_text(state,
+              [](char* text, double x) { return quorix::tools::write_scientific8(text, x); });
 }
 BENCHMARK(scientific8);
 
 void scientific8_to_chars(benchmark::State& state) {
-  const std::vector<double>& values = momenta();
-  char text[32];
-  std::size_t i = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(std::to_chars(text, text + sizeof text,
-                                           values[i++ & (values.size() - 1)],
-                                           std::chars_format::scientific, 8)
-                                 .ptr);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations());
+  number_text(state, [](char* text, double x) {
+    return std::to_chars(text, text + 32, x, std::chars_format::scientific, 8).ptr;
+  });
 }
 BENCHMARK(scientific8_to_chars);
 
