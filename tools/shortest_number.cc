@@ -18,6 +18,9 @@ namespace {
 
 constexpr uint64_t exponent_bits = 0x7ff0000000000000;
 
+// The digit words below are laid out for memory with the lowest byte first.
+static_assert(std::endian::native == std::endian::little, "the digit words assume little-endian");
+
 // Eight decimal digits of a number below 10**8, leading zeros included, as
 // eight characters in one 64-bit word (the first digit in the lowest byte):
 // the number is split in halves of four digits, each half in pairs, each
