@@ -74,7 +74,11 @@ PY
 
 # The rate: the array's four tasks from the first start to the last end
 # against one task alone, in up to three rounds (other work on the machine
-# only lowers the ratio); checked with at least 4 cores.
+# only lowers the ratio); checked with at least 4 cores.  Each round also
+# runs four plain processes at once: when even they get less than 3.9 times
+# the rate of one (the cores are not idle: a shared machine's neighbours
+# take their share), the array must reach 0.9 of what the plain processes
+# got, so that Slurm's own part is still checked.
 [ "$(nproc)" -ge 4 ] || { echo "array_test: fewer than 4 cores, rate not checked"; exit 0; }
 for round in 1 2 3; do
   rm -rf "$work/rate" && mkdir -p "$work/rate" && cd "$work/rate"
@@ -86,9 +90,19 @@ for round in 1 2 3; do
   "$program" --events "$events" --seed 99 > single.log
   single_seconds=$(echo "$(date +%s.%N) - $start" | bc)
   ratio=$(echo "4 * $single_seconds / ($last_end - $first_start)" | bc -l)
-  printf 'array_test: round %d: 4 tasks of %d events against one: %.2f times the rate\n' \
-    "$round" "$events" "$ratio"
+  start=$(date +%s.%N)
+  for seed in 101 102 103 104; do
+    "$program" --events "$events" --seed "$seed" --report "plain$seed.16" > "plain$seed.log" &
+  done
+  wait
+  plain=$(echo "4 * $single_seconds / ($(date +%s.%N) - $start)" | bc -l)
+  printf 'array_test: round %d: 4 tasks of %d events against one: %.2f times the rate (4 plain processes: %.2f)\n' \
+    "$round" "$events" "$ratio" "$plain"
   if [ "$(echo "$ratio >= 3.5" | bc)" -eq 1 ]; then exit 0; fi
+  if [ "$(echo "$plain < 3.9 && $ratio >= 0.9 * $plain" | bc)" -eq 1 ]; then
+    echo "array_test: the cores are not idle (4 plain processes get $plain times the rate); the array keeps 0.9 of that"
+    exit 0
+  fi
 done
 echo "array_test: the array gives less than 3.5 times the events per second of one task"
 exit 1
