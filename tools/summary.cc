@@ -246,6 +246,7 @@ std::string summary_json(const run_summary& s) {
     }
     out << (s.selections.empty() ? "]" : "\n  ]");
   }
+  if (!s.run.is_null()) out << ",\n  \"run\": " << s.run.dump();
   out << "\n}\n";
   return out.str();
 }
@@ -274,7 +275,13 @@ bool read_summary(const std::string& path, run_summary& s, std::string& why) {
   std::stringstream text;
   text << file.rdbuf();
   std::map<std::string, std::string> values;
-  if (!json_reader(text.str()).read(values, why)) return false;
+  std::string whole = text.str();
+  // The run record, written last, is read by the JSON library.
+  if (const size_t run = whole.rfind(",\n  \"run\": "); run != std::string::npos) {
+    s.run = nlohmann::ordered_json::parse(whole.substr(run + 10, whole.size() - run - 10 - 2), nullptr, false);
+    whole = whole.substr(0, run) + "\n}\n";
+  }
+  if (!json_reader(whole).read(values, why)) return false;
   const auto field = [&](const char* name, std::string& out) {
     const auto found = values.find(name);
     if (found == values.end()) {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace quorix::tools {
 
 // The cross-section of one event selection at one zmin, with the sums it
@@ -40,6 +42,9 @@ struct run_summary {
   double generation_theta_min = 0, generation_theta_max = 0;
   bool generation_range_explicit = false;  // given by the user, not chosen
   bool generation_range_covers = true;     // false: it cuts into a selection
+  // The resolved run (the run card's keys, every default filled in), null
+  // for none.
+  nlohmann::ordered_json run;
 };
 
 // A number as JSON: the shortest text that reads back to the same double.

@@ -9,6 +9,7 @@
 #include <HepMC3/ReaderAscii.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -417,7 +418,7 @@ TEST(QuorixProgram, ValidityDomainOfTheSettings) {
 TEST(QuorixProgram, HelpPrintsUsage) {
   const program_result r = run_program({"--events", "5", "--help"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out.rfind("usage: quorix [--generator NAME] [--cmd FILE] [--events N]", 0), 0u)
+  EXPECT_EQ(r.out.rfind("usage: quorix [--card FILE] [--task N] [--generator NAME] [--cmd FILE]", 0), 0u)
       << r.out;
   EXPECT_NE(r.out.find("--hepmc FILE"), std::string::npos);
   EXPECT_EQ(r.err, "");
@@ -856,10 +857,10 @@ TEST(QuorixProgram, SelectionsLeaveTheEventsAsTheyWere) {
       expected.replace(expected.find(from), from.size(), to);
     EXPECT_TRUE(selected.out.starts_with(expected + "\n QUORIX selections"));
     EXPECT_EQ(plain.out.find("selections"), std::string::npos);
-    const std::string json = read_file("a.json");
-    EXPECT_EQ(json.find("\"generation\""), std::string::npos);
-    EXPECT_EQ(json.find("\"selections\""), std::string::npos);
-    EXPECT_TRUE(json.ends_with("\"histograms\": null\n}\n"));
+    const nlohmann::json json = nlohmann::json::parse(read_file("a.json"));
+    EXPECT_FALSE(json.contains("generation"));
+    EXPECT_FALSE(json.contains("selections"));
+    EXPECT_TRUE(json.at("histograms").is_null());
   }
 }
 
