@@ -37,6 +37,18 @@ bool run_generators(const std::string& program, const std::vector<std::string>& 
                     std::vector<generator_run>& runs, std::vector<child_failure>& failures,
                     std::string& error_output);
 
+// run_generators as compare runs them: in a private directory under TMPDIR
+// (or /tmp) that is removed when their summaries are read, or at exit at the
+// latest.  SIGINT, SIGTERM and SIGHUP while they run are passed on to them
+// and then restored to their defaults; caught_signal is the last one caught,
+// 0 when none came.  False with the reason when no directory can be made.
+bool run_generators_privately(const std::string& program,
+                              const std::vector<std::string>& generators,
+                              const std::vector<std::string>& run_args,
+                              std::vector<generator_run>& runs,
+                              std::vector<child_failure>& failures, std::string& error_output,
+                              int& caught_signal, std::string& why);
+
 // One selection at one zmin over all generators; the generators in the
 // order of comparison::runs.  Differences are (sigma_G - sigma_R)/sigma_R
 // with R the reference (runs[0]), as fractions; their errors combine the two
