@@ -73,7 +73,8 @@ bool build_comparison(std::vector<generator_run> runs, comparison& c, std::strin
 
 // The table printed by quorix compare; differences in per mille.
 std::string comparison_table(const comparison& c);
-// The same as JSON; differences as fractions.
+// The same as JSON; differences as fractions, numbers that read back to the
+// same doubles, null for a difference that is undefined or not finite.
 std::string comparison_json(const comparison& c);
 // The LaTeX document of the pictures (one per selection kind) through the
 // package's LaTeX writer, written to path; false with the reason when the

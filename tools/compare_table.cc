@@ -4,7 +4,7 @@
 // of two independent runs, as text in per mille and as JSON in fractions.
 #include <algorithm>
 #include <cmath>
-#include <sstream>
+#include <nlohmann/json.hpp>
 
 #include "quorix_version.h"
 #include "tools/compare.h"
@@ -13,6 +13,8 @@
 
 namespace quorix::tools {
 namespace {
+
+using nlohmann::ordered_json;
 
 constexpr const char* reference_generator = "QUORX4";
 
@@ -44,6 +46,48 @@ bool same_selection(const selection_result& a, const selection_result& b) {
          a.asymmetric == b.asymmetric &&
          (!a.asymmetric || (a.narrow_min == b.narrow_min && a.narrow_max == b.narrow_max)) &&
          (a.kind != "calo" || a.cone == b.cone);
+}
+
+// The JSON layout: a value that holds a list of objects (the document, a
+// row) has one member per line, every other value (a run, one generator's
+// entry in a row) is one line, so that the file reads as the table does.
+// Numbers and strings are nlohmann's text: numbers read back to the same
+// doubles.
+bool holds_list_of_objects(const ordered_json& value) {
+  if (!value.is_structured()) return false;
+  for (const ordered_json& member : value)
+    if ((value.is_array() && member.is_object()) || holds_list_of_objects(member)) return true;
+  return false;
+}
+
+std::string leaf_text(const ordered_json& value) {
+  return value.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+}
+
+std::string one_line(const ordered_json& value) {
+  if (!value.is_structured()) return leaf_text(value);
+  std::string text = value.is_object() ? "{" : "[";
+  for (auto member = value.begin(); member != value.end(); ++member) {
+    if (member != value.begin()) text += ", ";
+    if (value.is_object()) text += leaf_text(member.key()) + ": ";
+    text += one_line(*member);
+  }
+  return text + (value.is_object() ? "}" : "]");
+}
+
+void lay_out(const ordered_json& value, size_t indent, std::string& text) {
+  if (!holds_list_of_objects(value)) {
+    text += one_line(value);
+    return;
+  }
+  text += value.is_object() ? "{\n" : "[\n";
+  for (auto member = value.begin(); member != value.end(); ++member) {
+    if (member != value.begin()) text += ",\n";
+    text += std::string(indent + 2, ' ');
+    if (value.is_object()) text += leaf_text(member.key()) + ": ";
+    lay_out(*member, indent + 2, text);
+  }
+  text += "\n" + std::string(indent, ' ') + (value.is_object() ? "}" : "]");
 }
 
 }  // namespace
@@ -141,62 +185,55 @@ std::string comparison_table(const comparison& c) {
 }
 
 std::string comparison_json(const comparison& c) {
-  std::ostringstream out;
-  out << "{\n";
-  out << "  \"program\": \"quorix compare\",\n";
-  out << "  \"version\": " << json_text(QUORIX_VERSION) << ",\n";
-  out << "  \"reference\": " << json_text(c.runs[0].generator) << ",\n";
-  out << "  \"runs\": [\n";
-  for (size_t g = 0; g < c.runs.size(); ++g) {
-    const run_summary& s = c.runs[g].summary;
-    out << "    {\"generator\": " << json_text(c.runs[g].generator) << ", \"events\": " << s.events;
-    if (s.seeds.size() == 1) {
-      out << ", \"seed\": " << s.seeds[0];
-    } else {
-      out << ", \"seeds\": [";
-      for (size_t k = 0; k < s.seeds.size(); ++k) out << (k == 0 ? "" : ", ") << s.seeds[k];
-      out << "]";
-    }
-    out << ", \"KeyOpt\": " << s.key_opt << ", \"KeyRad\": " << s.key_rad
-        << ", \"weighted\": " << (s.weighted ? "true" : "false")
-        << ", \"cross_section_nb\": " << json_number(s.cross_section_nb)
-        << ", \"error_nb\": " << json_number(s.error_nb) << ", \"generation\": {\"theta\": ["
-        << json_number(s.generation_theta_min) << ", " << json_number(s.generation_theta_max)
-        << "], \"explicit\": " << (s.generation_range_explicit ? "true" : "false")
-        << ", \"covers\": " << (s.generation_range_covers ? "true" : "false") << "}}"
-        << (g + 1 < c.runs.size() ? "," : "") << "\n";
+  ordered_json document = {{"program", "quorix compare"},
+                           {"version", QUORIX_VERSION},
+                           {"reference", c.runs[0].generator}};
+  ordered_json& runs = document["runs"] = ordered_json::array();
+  for (const generator_run& r : c.runs) {
+    const run_summary& s = r.summary;
+    ordered_json run = {{"generator", r.generator}, {"events", s.events}};
+    if (s.seeds.size() == 1)
+      run["seed"] = s.seeds[0];
+    else
+      run["seeds"] = s.seeds;
+    run["KeyOpt"] = s.key_opt;
+    run["KeyRad"] = s.key_rad;
+    run["weighted"] = s.weighted;
+    run["cross_section_nb"] = s.cross_section_nb;
+    run["error_nb"] = s.error_nb;
+    run["generation"] = {{"theta", {s.generation_theta_min, s.generation_theta_max}},
+                         {"explicit", s.generation_range_explicit},
+                         {"covers", s.generation_range_covers}};
+    runs.push_back(std::move(run));
   }
-  out << "  ],\n";
-  out << "  \"rows\": [\n";
-  for (size_t k = 0; k < c.rows.size(); ++k) {
-    const comparison_row& row = c.rows[k];
+  ordered_json& rows = document["rows"] = ordered_json::array();
+  for (const comparison_row& row : c.rows) {
     const selection_result& s = row.selection;
-    out << "    {\"kind\": " << json_text(s.kind) << ", \"theta\": [" << json_number(s.theta_min)
-        << ", " << json_number(s.theta_max)
-        << "], \"asymmetric\": " << (s.asymmetric ? "true" : "false");
-    if (s.asymmetric)
-      out << ", \"narrow\": [" << json_number(s.narrow_min) << ", " << json_number(s.narrow_max)
-          << "]";
-    if (s.kind == "calo") out << ", \"cone\": " << json_number(s.cone);
-    out << ", \"zmin\": " << json_number(s.zmin) << ",\n     \"generators\": [\n";
+    ordered_json entry = {{"kind", s.kind},
+                          {"theta", {s.theta_min, s.theta_max}},
+                          {"asymmetric", s.asymmetric}};
+    if (s.asymmetric) entry["narrow"] = {s.narrow_min, s.narrow_max};
+    if (s.kind == "calo") entry["cone"] = s.cone;
+    entry["zmin"] = s.zmin;
+    ordered_json& generators = entry["generators"] = ordered_json::array();
     for (size_t g = 0; g < c.runs.size(); ++g) {
-      out << "       {\"generator\": " << json_text(c.runs[g].generator)
-          << ", \"xsec_nb\": " << json_number(row.xsec_nb[g])
-          << ", \"error_nb\": " << json_number(row.error_nb[g]);
+      ordered_json one = {{"generator", c.runs[g].generator},
+                          {"xsec_nb", row.xsec_nb[g]},
+                          {"error_nb", row.error_nb[g]}};
+      // The reference has no difference to itself; null where it has no
+      // cross-section.
       if (g > 0) {
-        if (row.defined[g])
-          out << ", \"relative_difference\": " << json_number(row.difference[g])
-              << ", \"relative_difference_error\": " << json_number(row.difference_error[g]);
-        else
-          out << ", \"relative_difference\": null, \"relative_difference_error\": null";
+        one["relative_difference"] = row.defined[g] ? ordered_json(row.difference[g]) : nullptr;
+        one["relative_difference_error"] =
+            row.defined[g] ? ordered_json(row.difference_error[g]) : nullptr;
       }
-      out << "}" << (g + 1 < c.runs.size() ? "," : "") << "\n";
+      generators.push_back(std::move(one));
     }
-    out << "     ]}" << (k + 1 < c.rows.size() ? "," : "") << "\n";
+    rows.push_back(std::move(entry));
   }
-  out << "  ]\n";
-  out << "}\n";
-  return out.str();
+  std::string text;
+  lay_out(document, 0, text);
+  return text + "\n";
 }
 
 }  // namespace quorix::tools

@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +20,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "quorix_version.h"
 #include "tests/support/child.h"
@@ -168,39 +172,90 @@ TEST(CompareJson, TheTableWithRunsAndExactDifferences) {
       "true, \"covers\": false}},\n"
       "    {\"generator\": \"DORNAV\", \"events\": 2000, \"seed\": 54217137" +
       run_tail +
-      "141, \"error_nb\": 0.125, \"generation\": {\"theta\": [0.0168, 0.116], \"explicit\": "
+      "141.0, \"error_nb\": 0.125, \"generation\": {\"theta\": [0.0168, 0.116], \"explicit\": "
       "false, \"covers\": true}}\n"
       "  ],\n"
       "  \"rows\": [\n"
-      "    {\"kind\": \"bare\", \"theta\": [0.024, 0.058], \"asymmetric\": false, \"zmin\": 0.1,\n"
-      "     \"generators\": [\n"
-      "       {\"generator\": \"QUORX4\", \"xsec_nb\": 100, \"error_nb\": 4},\n"
-      "       {\"generator\": \"PELTRA\", \"xsec_nb\": 125, \"error_nb\": 12, "
+      "    {\n"
+      "      \"kind\": \"bare\",\n"
+      "      \"theta\": [0.024, 0.058],\n"
+      "      \"asymmetric\": false,\n"
+      "      \"zmin\": 0.1,\n"
+      "      \"generators\": [\n"
+      "        {\"generator\": \"QUORX4\", \"xsec_nb\": 100.0, \"error_nb\": 4.0},\n"
+      "        {\"generator\": \"PELTRA\", \"xsec_nb\": 125.0, \"error_nb\": 12.0, "
       "\"relative_difference\": 0.25, \"relative_difference_error\": 0.13},\n"
-      "       {\"generator\": \"DORNAV\", \"xsec_nb\": 75, \"error_nb\": 4, "
+      "        {\"generator\": \"DORNAV\", \"xsec_nb\": 75.0, \"error_nb\": 4.0, "
       "\"relative_difference\": -0.25, \"relative_difference_error\": 0.05}\n"
-      "     ]},\n"
-      "    {\"kind\": \"bare\", \"theta\": [0.024, 0.058], \"asymmetric\": false, \"zmin\": 0.99,\n"
-      "     \"generators\": [\n"
-      "       {\"generator\": \"QUORX4\", \"xsec_nb\": 0, \"error_nb\": 0},\n"
-      "       {\"generator\": \"PELTRA\", \"xsec_nb\": 0.5, \"error_nb\": 0.5, "
+      "      ]\n"
+      "    },\n"
+      "    {\n"
+      "      \"kind\": \"bare\",\n"
+      "      \"theta\": [0.024, 0.058],\n"
+      "      \"asymmetric\": false,\n"
+      "      \"zmin\": 0.99,\n"
+      "      \"generators\": [\n"
+      "        {\"generator\": \"QUORX4\", \"xsec_nb\": 0.0, \"error_nb\": 0.0},\n"
+      "        {\"generator\": \"PELTRA\", \"xsec_nb\": 0.5, \"error_nb\": 0.5, "
       "\"relative_difference\": null, \"relative_difference_error\": null},\n"
-      "       {\"generator\": \"DORNAV\", \"xsec_nb\": 0, \"error_nb\": 0, "
+      "        {\"generator\": \"DORNAV\", \"xsec_nb\": 0.0, \"error_nb\": 0.0, "
       "\"relative_difference\": null, \"relative_difference_error\": null}\n"
-      "     ]},\n"
-      "    {\"kind\": \"calo\", \"theta\": [0.024, 0.058], \"asymmetric\": true, \"narrow\": "
-      "[0.03, "
-      "0.05], \"cone\": 0.01, \"zmin\": 0.5,\n"
-      "     \"generators\": [\n"
-      "       {\"generator\": \"QUORX4\", \"xsec_nb\": 50, \"error_nb\": 1.5},\n"
-      "       {\"generator\": \"PELTRA\", \"xsec_nb\": 100, \"error_nb\": 4, "
-      "\"relative_difference\": 1, \"relative_difference_error\": 0.1},\n"
-      "       {\"generator\": \"DORNAV\", \"xsec_nb\": 50, \"error_nb\": 2, "
-      "\"relative_difference\": 0, \"relative_difference_error\": 0.05}\n"
-      "     ]}\n"
+      "      ]\n"
+      "    },\n"
+      "    {\n"
+      "      \"kind\": \"calo\",\n"
+      "      \"theta\": [0.024, 0.058],\n"
+      "      \"asymmetric\": true,\n"
+      "      \"narrow\": [0.03, 0.05],\n"
+      "      \"cone\": 0.01,\n"
+      "      \"zmin\": 0.5,\n"
+      "      \"generators\": [\n"
+      "        {\"generator\": \"QUORX4\", \"xsec_nb\": 50.0, \"error_nb\": 1.5},\n"
+      "        {\"generator\": \"PELTRA\", \"xsec_nb\": 100.0, \"error_nb\": 4.0, "
+      "\"relative_difference\": 1.0, \"relative_difference_error\": 0.1},\n"
+      "        {\"generator\": \"DORNAV\", \"xsec_nb\": 50.0, \"error_nb\": 2.0, "
+      "\"relative_difference\": 0.0, \"relative_difference_error\": 0.05}\n"
+      "      ]\n"
+      "    }\n"
       "  ]\n"
       "}\n";
   EXPECT_EQ(json, expected);
+}
+
+// Awkward doubles as PELTRA's cross-sections against a reference of 3 nb,
+// one row each at zmin 0.1 k (0.30000000000000004 among them): every number
+// of the JSON reads back to the same bits.
+TEST(CompareJson, NumbersReadBackToTheSameDoubles) {
+  const double awkward[] = {0.1,     1.0 / 3,  0.1 + 0.2, 5e-324, 2.2250738585072009e-308,
+                            1e308,   1.7976931348623157e308, 9007199254740993.0, -0.0,
+                            123456789.12345678};
+  std::vector<selection_result> reference, other;
+  for (size_t k = 0; k < std::size(awkward); ++k) {
+    reference.push_back(bare(0.1 * static_cast<double>(k + 1), {3, 0}));
+    other.push_back(bare(0.1 * static_cast<double>(k + 1), {awkward[k], 0.1}));
+  }
+  const comparison c =
+      compared({run_of("QUORX4", {1.0 / 3, 1e-300}, reference), run_of("PELTRA", {3, 0}, other)});
+  const nlohmann::json json = nlohmann::json::parse(quorix::tools::comparison_json(c));
+  // JSON has no numbers for infinities and NaN: they are null (the error of
+  // a difference of 1e308 against 3 overflows).
+  const auto same = [](const nlohmann::json& number, double value) {
+    if (!std::isfinite(value)) return number.is_null();
+    return number.is_number_float() &&
+           std::bit_cast<uint64_t>(number.get<double>()) == std::bit_cast<uint64_t>(value);
+  };
+  EXPECT_TRUE(same(json["runs"][0]["cross_section_nb"], 1.0 / 3));
+  EXPECT_TRUE(same(json["runs"][0]["error_nb"], 1e-300));
+  ASSERT_EQ(json["rows"].size(), std::size(awkward));
+  for (size_t k = 0; k < std::size(awkward); ++k) {
+    const nlohmann::json& row = json["rows"][k];
+    const nlohmann::json& peltra = row["generators"][1];
+    EXPECT_TRUE(same(row["zmin"], c.rows[k].selection.zmin)) << k;
+    EXPECT_TRUE(same(peltra["xsec_nb"], awkward[k])) << peltra;
+    EXPECT_TRUE(same(peltra["relative_difference"], c.rows[k].difference[1])) << peltra;
+    EXPECT_TRUE(same(peltra["relative_difference_error"], c.rows[k].difference_error[1]))
+        << peltra;
+  }
 }
 
 TEST(CompareTable, ReferenceIsTheFirstGeneratorWithoutQuorx4AndSelectionsMustAgree) {
