@@ -209,9 +209,8 @@ std::string comparison_json(const comparison& c) {
   ordered_json& rows = document["rows"] = ordered_json::array();
   for (const comparison_row& row : c.rows) {
     const selection_result& s = row.selection;
-    ordered_json entry = {{"kind", s.kind},
-                          {"theta", {s.theta_min, s.theta_max}},
-                          {"asymmetric", s.asymmetric}};
+    ordered_json entry = {
+        {"kind", s.kind}, {"theta", {s.theta_min, s.theta_max}}, {"asymmetric", s.asymmetric}};
     if (s.asymmetric) entry["narrow"] = {s.narrow_min, s.narrow_max};
     if (s.kind == "calo") entry["cone"] = s.cone;
     entry["zmin"] = s.zmin;
