@@ -226,8 +226,15 @@ TEST(CompareJson, TheTableWithRunsAndExactDifferences) {
 // one row each at zmin 0.1 k (0.30000000000000004 among them): every number
 // of the JSON reads back to the same bits.
 TEST(CompareJson, NumbersReadBackToTheSameDoubles) {
-  const double awkward[] = {0.1,     1.0 / 3,  0.1 + 0.2, 5e-324, 2.2250738585072009e-308,
-                            1e308,   1.7976931348623157e308, 9007199254740993.0, -0.0,
+  const double awkward[] = {0.1,
+                            1.0 / 3,
+                            0.1 + 0.2,
+                            5e-324,
+                            2.2250738585072009e-308,
+                            1e308,
+                            1.7976931348623157e308,
+                            9007199254740993.0,
+                            -0.0,
                             123456789.12345678};
   std::vector<selection_result> reference, other;
   for (size_t k = 0; k < std::size(awkward); ++k) {
@@ -253,8 +260,7 @@ TEST(CompareJson, NumbersReadBackToTheSameDoubles) {
     EXPECT_TRUE(same(row["zmin"], c.rows[k].selection.zmin)) << k;
     EXPECT_TRUE(same(peltra["xsec_nb"], awkward[k])) << peltra;
     EXPECT_TRUE(same(peltra["relative_difference"], c.rows[k].difference[1])) << peltra;
-    EXPECT_TRUE(same(peltra["relative_difference_error"], c.rows[k].difference_error[1]))
-        << peltra;
+    EXPECT_TRUE(same(peltra["relative_difference_error"], c.rows[k].difference_error[1])) << peltra;
   }
 }
 
@@ -485,6 +491,41 @@ TEST(CompareChildren, AFailedChildIsReportedWithItsStatusAndStandardError) {
   EXPECT_EQ(failures[0].how, "its summary cannot be used: cannot read it");
 }
 
+// A process that has ended and been waited for: its pid is gone.
+pid_t gone_process() {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+// Private directories left by a compare killed before it removed them go on
+// the next start; whatever does not look like one, or whose process still
+// runs, stays, and a link is never followed.
+TEST(CompareChildren, DirectoriesOfProcessesThatAreGoneAreRemoved) {
+  namespace fs = std::filesystem;
+  const std::string gone = "parent/quorix-compare-" + std::to_string(gone_process());
+  fs::create_directories(gone + "-a1B2c3/deeper");
+  std::ofstream(gone + "-a1B2c3/deeper/QUORX4.json") << "{}";
+  const std::vector<std::string> kept_directories = {
+      "parent/quorix-compare-" + std::to_string(::getpid()) + "-a1B2c3",  // its process runs
+      "parent/quorix-compare-a1B2c3",                                     // no process named
+      gone + "-a1B2c",                                                    // not mkdtemp's name
+      "parent/quorix-latex-a1B2c3", "target"};
+  for (const std::string& d : kept_directories) fs::create_directories(d);
+  std::ofstream(gone + "-file00") << "a file";
+  std::ofstream("target/kept") << "behind a link";
+  fs::create_directory_symlink(fs::absolute("target"), gone + "-link00");
+
+  quorix::tools::remove_stale_directories("parent");
+  EXPECT_FALSE(fs::exists(gone + "-a1B2c3"));
+  for (const std::string& d : kept_directories) EXPECT_TRUE(fs::is_directory(d)) << d;
+  EXPECT_TRUE(fs::is_regular_file(gone + "-file00"));
+  EXPECT_TRUE(fs::is_symlink(gone + "-link00"));
+  EXPECT_TRUE(fs::exists("target/kept"));
+  quorix::tools::remove_stale_directories("no such directory");
+}
+
 // ---- the command
 
 using quorix::testing::program_result;
@@ -646,6 +687,74 @@ TEST(CompareCommand, ASignalEndsTheChildrenAndTheTemporaryDirectory) {
   int wait_status = 0;
   ASSERT_EQ(waitpid(pid, &wait_status, 0), pid);
   EXPECT_TRUE(WIFSIGNALED(wait_status) && WTERMSIG(wait_status) == SIGTERM) << wait_status;
+  EXPECT_TRUE(empty_directory("tmp"));
+}
+
+// The state letter and parent of a process from /proc/PID/stat; false when
+// there is no such process.
+bool process_state(pid_t pid, char& state, pid_t& parent) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(file, line)) return false;
+  std::istringstream rest(line.substr(line.rfind(')') + 1));  // the name may hold anything
+  return static_cast<bool>(rest >> state >> parent);
+}
+
+std::vector<pid_t> children_of(pid_t parent) {
+  std::vector<pid_t> children;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    pid_t pid = 0, its_parent = 0;
+    char state = 0;
+    if (std::from_chars(name.data(), name.data() + name.size(), pid).ec == std::errc() &&
+        process_state(pid, state, its_parent) && its_parent == parent)
+      children.push_back(pid);
+  }
+  return children;
+}
+
+// Running: there, and neither a zombie nor dead.
+bool runs(pid_t pid) {
+  char state = 0;
+  pid_t parent = 0;
+  return process_state(pid, state, parent) && state != 'Z' && state != 'X';
+}
+
+// compare killed by SIGKILL can pass nothing on: the kernel kills its
+// children, and the next compare removes the private directory it left.
+TEST(CompareCommand, AKilledCompareLeavesNoChildRunningAndItsDirectoryGoesNextTime) {
+  std::filesystem::create_directory("tmp");
+  ::setenv("TMPDIR", std::filesystem::absolute("tmp").c_str(), 1);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    execl(QUORIX_PROGRAM, QUORIX_PROGRAM, "compare", "--select", "bare", "--events", "100000000",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::vector<pid_t> children;
+  for (int k = 0; k < 200 && children.size() < 3; ++k) {
+    ::usleep(20000);
+    children = children_of(pid);
+  }
+  ASSERT_EQ(children.size(), 3u);
+  ::kill(pid, SIGKILL);
+  int wait_status = 0;
+  ASSERT_EQ(waitpid(pid, &wait_status, 0), pid);
+  const auto any_running = [&] { return std::any_of(children.begin(), children.end(), runs); };
+  for (int k = 0; k < 250 && any_running(); ++k) ::usleep(20000);
+  EXPECT_FALSE(any_running());
+
+  std::vector<std::string> left;
+  for (const auto& d : std::filesystem::directory_iterator("tmp"))
+    left.push_back(d.path().filename().string());
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].rfind("quorix-compare-" + std::to_string(pid) + "-", 0), 0u) << left[0];
+  const program_result next =
+      run_program({"compare", "--select", "bare", "--events", "10", "--generators", "QUORX4"});
+  EXPECT_EQ(next.status, 0) << next.err;
   EXPECT_TRUE(empty_directory("tmp"));
 }
 
