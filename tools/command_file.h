@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/run_plan.h"
+#include "tools/exit_status.h"
 
 namespace quorix::tools {
 
