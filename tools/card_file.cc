@@ -70,9 +70,33 @@ void to_toml(const nlohmann::json& value, toml::table& out) {
     if (auto v = toml_value(item)) out.insert(key, std::move(*v));
 }
 
+// A message made one readable line: line ends become "; ", other control
+// characters of the file "?", so that nothing of it acts on a terminal.
+card_result one_line(card_result r) {
+  std::string line;
+  for (const char c : r.error) {
+    if (c == '\n') {
+      if (!line.empty() && line.back() != ' ') line += "; ";
+    } else {
+      line += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+    }
+  }
+  while (!line.empty() && (line.back() == ' ' || line.back() == ';')) line.pop_back();
+  r.error = line;
+  return r;
+}
+
+card_result read_text(const std::string& text, const std::string& path);
+
 }  // namespace
 
 card_result read_card_text(const std::string& text, const std::string& path) {
+  return one_line(read_text(text, path));
+}
+
+namespace {
+
+card_result read_text(const std::string& text, const std::string& path) {
   card_result failed;
   failed.status = usage_error;
   if (nesting(text) > deepest_nesting) {
@@ -104,6 +128,8 @@ card_result read_card_text(const std::string& text, const std::string& path) {
     return failed;
   }
 }
+
+}  // namespace
 
 card_result read_card(const std::string& path) {
   card_result failed;
