@@ -192,8 +192,10 @@ def merge(out, jobs, histograms=None):
     if done.returncode != 0:
         lines = [l for l in done.stderr.splitlines() if l.strip()]
         message = lines[-1] if lines else "quorix merge failed with status %d" % done.returncode
-        if message.startswith("quorix: "):
-            message = message[len("quorix: "):]
+        for prefix in ("quorix merge: ", "quorix: "):
+            if message.startswith(prefix):
+                message = message[len(prefix):]
+                break
         e = Error(message)
         e.status = done.returncode
         raise e

@@ -1,0 +1,303 @@
+"""Tests of the Python module quorix against the quorix program.
+
+Each test runs in a process of its own (ctest names them one by one): the
+library's records hold one generator per process.  QUORIX_PROGRAM names the
+program, QUORIX_EXAMPLE the example script; PYTHONPATH holds the module.
+"""
+
+import json
+import math
+import multiprocessing
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import numpy as np
+
+import quorix
+
+PROGRAM = os.environ.get("QUORIX_PROGRAM", quorix.program())
+
+
+def program(*args, check=True):
+    done = subprocess.run([PROGRAM, *args], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    if check and done.returncode != 0:
+        raise AssertionError("quorix %s: status %d: %s" % (" ".join(args), done.returncode, done.stderr))
+    return done
+
+
+def read_hepmc(path):
+    """Weights, leptons (n, 2, 4), photons (m, 4), photon counts and the
+    running cross-section (pb text) of each event of a HepMC3 file, the
+    numbers as the doubles they read back to."""
+    weights, leptons, photons, counts, xsec = [], [], [], [], []
+    with open(path) as f:
+        for line in f:
+            w = line.split()
+            if not w:
+                continue
+            if w[0] == "E":
+                weights.append(None)
+                leptons.append([[0.0] * 4, [0.0] * 4])
+                counts.append(0)
+            elif w[0] == "W" and weights:
+                weights[-1] = float(w[1])
+            elif w[0] == "A" and len(w) > 2 and w[2] == "GenCrossSection":
+                xsec.append(w[3])
+            elif w[0] == "P" and w[9] == "1":
+                p = [float(x) for x in w[4:8]]
+                if w[3] == "22":
+                    photons.append(p)
+                    counts[-1] += 1
+                else:
+                    leptons[-1][0 if w[3] == "11" else 1] = p
+    return (np.array(weights), np.array(leptons), np.array(photons).reshape(-1, 4),
+            np.array(counts), xsec)
+
+
+class InDirectory(unittest.TestCase):
+    """Each test in an empty directory of its own (the runs write fort.16)."""
+
+    def setUp(self):
+        self._dir = tempfile.TemporaryDirectory()
+        self._cwd = os.getcwd()
+        os.chdir(self._dir.name)
+
+    def tearDown(self):
+        os.chdir(self._cwd)
+        self._dir.cleanup()
+
+
+class Events(InDirectory):
+    """The batches hold the program's events bit for bit."""
+
+    def same_events(self, generator, weighted, events, batch_size):
+        program("--generator", generator, "--events", str(events), "--seed", "4711",
+                *(["--weighted"] if weighted else []), "--hepmc", "program.hepmc")
+        w, leptons, photons, counts, xsec = read_hepmc("program.hepmc")
+        got = {"w": [], "l": [], "p": [], "c": []}
+        with quorix.Generator(generator=generator, events=events, seed=4711, weighted=weighted,
+                              output={"report": "python.16"}) as gen:
+            self.assertEqual(gen.events, events)
+            for batch in gen.batches(batch_size):
+                self.assertEqual(batch.first, gen.events_done - len(batch) + 1)
+                self.assertEqual(batch.leptons.shape, (len(batch), 2, 4))
+                self.assertEqual(batch.photons.shape, (int(batch.photon_counts.sum()), 4))
+                self.assertEqual(batch.photon_offsets[-1], len(batch.photons))
+                # The running cross-section after the batch's last event, as
+                # the event file gives it (pb, %.8e).
+                self.assertEqual("%.8e" % (batch.cross_section_nb * 1000), xsec[gen.events_done - 1])
+                got["w"].append(batch.weights)
+                got["l"].append(batch.leptons)
+                got["p"].append(batch.photons)
+                got["c"].append(batch.photon_counts)
+            summary = gen.finish()
+        self.assertEqual(len(w), events)
+        # Bit for bit: the same doubles, compared as integers.
+        for mine, theirs in ((np.concatenate(got["w"]), w), (np.concatenate(got["l"]), leptons),
+                             (np.concatenate(got["p"]), photons)):
+            self.assertEqual(mine.shape, theirs.shape)
+            self.assertTrue(np.array_equal(mine.view(np.int64), theirs.view(np.int64)))
+        self.assertTrue(np.array_equal(np.concatenate(got["c"]), counts))
+        self.assertEqual(summary["events"], events)
+        return summary, w
+
+    def test_quorx4_unweighted(self):
+        self.same_events("QUORX4", False, 3000, 999)
+
+    def test_quorx4_weighted(self):
+        # Weighted attempts with a cleared final state come as weight 0,
+        # zero leptons and no photons, as in the event file.
+        _, w = self.same_events("QUORX4", True, 3000, 1000)
+        self.assertTrue((w == 0).any())
+
+    def test_peltra_weighted(self):
+        self.same_events("PELTRA", True, 2000, 4096)
+
+
+class Results(InDirectory):
+    """A run's summary is the program's, number for number."""
+
+    CARD = """generator = "QUORX4"
+events = 5000
+seed = 99
+weighted = true
+[selection]
+kinds = ["bare", "calo"]
+theta_mrad = [30, 50]
+zmin = [0.1, 0.5, 0.9]
+cone_mrad = 10
+[output]
+summary = "program.json"
+"""
+
+    def test_run_equals_program(self):
+        with open("run.toml", "w") as f:
+            f.write(self.CARD)
+        program("--card", "run.toml")
+        with open("program.json") as f:
+            theirs = json.load(f)
+        # The card file with a keyword laid over it, as an option is.
+        mine = quorix.run("run.toml", output={"summary": "python.json", "report": "python.16"})
+        self.assertEqual(mine, quorix.read_summary("python.json"))
+        self.assertEqual(mine["cross_section_nb"], theirs["cross_section_nb"])
+        self.assertEqual(mine["error_nb"], theirs["error_nb"])
+        for r in (mine, theirs):
+            del r["run"]["output"]
+        self.assertEqual(mine, theirs)
+        self.assertEqual(len(mine["selections"]), 6)
+        edges, values, errors = quorix.dsigma_dz(mine, "calo")
+        self.assertEqual(list(edges), [0.1, 0.5, 0.9, 1.0])
+        calo = quorix.selection_arrays(mine, "calo")
+        self.assertAlmostEqual(float(np.sum(values * np.diff(edges))), calo["xsec_nb"][0], places=9)
+        self.assertTrue(np.all(errors >= 0))
+
+    def test_keywords_equal_program_options(self):
+        program("--events", "2000", "--seed", "5", "--select", "bare", "--zmin", "0.5",
+                "--summary", "program.json")
+        mine = quorix.run(events=2000, seed=5, selection={"kinds": ["bare"], "zmin": [0.5]})
+        theirs = quorix.read_summary("program.json")
+        self.assertEqual(mine["cross_section_nb"], theirs["cross_section_nb"])
+        self.assertEqual(mine["selections"], theirs["selections"])
+
+
+class Refusals(InDirectory):
+    """Bad keys and values are Error with the program's one line and status,
+    before the generator is set up: one process takes them all."""
+
+    CASES = [
+        # keywords, the same as card text
+        ({"evnts": 10}, "evnts = 10"),
+        ({"events": 0}, "events = 0"),
+        ({"events": "many"}, 'events = "many"'),
+        ({"seed": -1}, "seed = -1"),
+        ({"generator": "QUORX9"}, 'generator = "QUORX9"'),
+        ({"selection": {"kinds": ["wide"]}}, '[selection]\nkinds = ["wide"]'),
+        ({"selection": {"theta_mrad": [30, 50], "theta_rad": [0.03, 0.05]}},
+         "[selection]\ntheta_mrad = [30, 50]\ntheta_rad = [0.03, 0.05]"),
+        ({"settings": {"energy_gev": -5.0}}, "[settings]\nenergy_gev = -5.0"),
+        ({"remove_soft": True, "selection": {"kinds": ["bare"]}},
+         'remove_soft = true\n[selection]\nkinds = ["bare"]'),
+        ({"keys": {"KeyOpt": 3999}}, "[keys]\nKeyOpt = 3999"),
+        ({"output": {"summary": "a.json", "events": "a.json"}},
+         '[output]\nsummary = "a.json"\nevents = "a.json"'),
+    ]
+
+    def test_bad_cards(self):
+        for keys, text in self.CASES:
+            with self.subTest(keys=keys):
+                with open("bad.toml", "w") as f:
+                    f.write(text + "\n")
+                done = program("--card", "bad.toml", check=False)
+                self.assertNotEqual(done.returncode, 0)
+                line = done.stderr.strip().splitlines()[-1]
+                with self.assertRaises(quorix.Error) as caught:
+                    quorix.Generator(**keys)
+                self.assertEqual(caught.exception.status, done.returncode)
+                # The same words after the place: "bad.toml:1: " there,
+                # "arguments: " here.
+                mine = str(caught.exception)
+                self.assertNotIn("\n", mine)
+                strip = lambda s: s.split(": ", 1)[1] if s.startswith(("bad.toml", "arguments")) else s
+                theirs = line[len("quorix: "):]
+                theirs = theirs.split(": ", 1)[1] if theirs.startswith("bad.toml:") else theirs
+                self.assertEqual(strip(mine), theirs)
+                self.assertEqual(os.listdir("."), ["bad.toml"])
+
+    def test_values_no_card_holds(self):
+        for keys, words in [({"events": None, "seed": object()}, "seed: a value of type object is no card value"),
+                            ({1: 2}, "a key must be a string")]:
+            with self.subTest(keys=words):
+                with self.assertRaises(quorix.Error) as caught:
+                    quorix._quorix.Session("", keys)
+                self.assertIn(words, str(caught.exception))
+
+    def test_bad_summary(self):
+        with open("bad.json", "w") as f:
+            f.write('{"program": "quorix"}')
+        with self.assertRaises(quorix.Error) as caught:
+            quorix.read_summary("bad.json")
+        self.assertEqual(caught.exception.status, 1)
+        with self.assertRaises(quorix.Error):
+            quorix.read_summary("missing.json")
+
+
+class OneGenerator(InDirectory):
+    """The records hold one generator: a second is refused, the first goes on."""
+
+    def test_second_generator_raises(self):
+        program("--events", "1000", "--seed", "3", "--summary", "program.json")
+        first = quorix.Generator(events=1000, seed=3)
+        first.next_batch(10)
+        with self.assertRaises(quorix.Error) as caught:
+            quorix.Generator(events=10, seed=4)
+        self.assertIn("another generator is alive", str(caught.exception))
+        with self.assertRaises(quorix.Error):
+            first.finish()  # 10 of 1000 events made
+        while first.next_batch(333) is not None:
+            pass
+        self.assertEqual(first.finish()["cross_section_nb"],
+                         quorix.read_summary("program.json")["cross_section_nb"])
+        first.close()
+        with self.assertRaises(quorix.Error) as caught:
+            quorix.run(events=10)
+        self.assertIn("already run in this process", str(caught.exception))
+
+
+def job(seed):
+    """One job of a pool: its own process, its own seed."""
+    return quorix.run(events=2000, seed=seed, weighted=True, selection={"kinds": ["bare"]},
+                      output={"summary": "job%d.json" % seed, "report": "job%d.16" % seed})["seed"]
+
+
+class Merge(InDirectory):
+    """Jobs from a process pool merge as the program merges them."""
+
+    def test_merge_equals_program(self):
+        with multiprocessing.get_context("spawn").Pool(2, maxtasksperchild=1) as pool:
+            self.assertEqual(pool.map(job, [1, 2, 3]), [1, 2, 3])
+        jobs = ["job1.json", "job2.json", "job3.json"]
+        merged = quorix.merge("python.json", jobs)
+        program("merge", "program.json", *jobs)
+        with open("python.json", "rb") as a, open("program.json", "rb") as b:
+            self.assertEqual(a.read(), b.read())
+        self.assertEqual(merged["seeds"], [1, 2, 3])
+        self.assertEqual(merged["events"], 6000)
+        # Jobs the program refuses: its line and status, nothing written.
+        with self.assertRaises(quorix.Error) as caught:
+            quorix.merge("twice.json", ["job1.json", "job1.json"])
+        done = program("merge", "twice.json", "job1.json", "job1.json", check=False)
+        self.assertEqual(caught.exception.status, done.returncode)
+        self.assertEqual("quorix merge: " + str(caught.exception), done.stderr.strip().splitlines()[-1])
+        self.assertFalse(os.path.exists("twice.json"))
+
+
+class Example(InDirectory):
+    """The example script makes its picture with the program's numbers."""
+
+    def test_example_picture_and_numbers(self):
+        script = os.environ["QUORIX_EXAMPLE"]
+        done = subprocess.run([sys.executable, script, "--events", "4000", "--seed", "21", "--out", "dz.png",
+                               "--summary", "dz.json"],
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        with open("dz.png", "rb") as f:
+            self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
+        # Its numbers: "kind zmin xsec_nb error_nb", each as Python writes the double.
+        printed = {}
+        for line in done.stdout.splitlines():
+            w = line.split()
+            if len(w) == 4 and w[0] in ("bare", "calo"):
+                printed[(w[0], float(w[1]))] = (float(w[2]), float(w[3]))
+        # The program replays the example's run from its summary.
+        program("--card", "dz.json", "--summary", "program.json", "--report", "program.16")
+        theirs = quorix.read_summary("program.json")
+        self.assertEqual(len(printed), len(theirs["selections"]))
+        for s in theirs["selections"]:
+            self.assertEqual(printed[(s["kind"], s["zmin"])], (s["xsec_nb"], s["error_nb"]))
+
+
+if __name__ == "__main__":
+    unittest.main()
