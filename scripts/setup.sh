@@ -11,7 +11,9 @@
 #                           (a 32-bit virtual machine, the 32-bit libf2c and
 #                           compilers) for the 32-bit build and its Java tests;
 #                           Python with mpmath for the scripts behind the
-#                           tests' reference values; TeX Live, latex2html
+#                           tests' reference values; pybind11, numpy,
+#                           matplotlib and Python's headers for the Python
+#                           module, its tests and its example; TeX Live, latex2html
 #                           (html.sty) and poppler-utils to compile and render
 #                           the LaTeX writer's output; pkg-config for the
 #                           installed-package test; slurm-wlm, munge and bc for
@@ -23,6 +25,7 @@ libtomlplusplus-dev binutils"
 test_packages="googletest libgtest-dev libbenchmark-dev
 openjdk-17-jdk-headless g++-multilib openjdk-17-jre-headless:i386 libf2c2-dev:i386
 python3 python3-mpmath pkg-config
+pybind11-dev python3-numpy python3-matplotlib python3-dev
 texlive-latex-base texlive-pictures latex2html poppler-utils
 slurm-wlm munge bc"
 
