@@ -134,6 +134,24 @@ class session {
   int32_t seed() { return live().seed(); }
   std::string generator() { return live().generator_name(); }
   bool finished() { return live().finished(); }
+  py::list histograms() {
+    py::list out;
+    for (auto& h : live().histograms()) {
+      const auto n = static_cast<py::ssize_t>(h.bins);
+      py::dict d;
+      d["id"] = h.id;
+      d["title"] = h.title;
+      d["low"] = h.low;
+      d["high"] = h.high;
+      d["entries"] = h.entries;
+      d["values"] = to_array(std::move(h.values), {n});
+      d["errors"] = to_array(std::move(h.errors), {n});
+      d["underflow"] = h.underflow;
+      d["overflow"] = h.overflow;
+      out.append(d);
+    }
+    return out;
+  }
 
  private:
   quorix::tools::run_session& live() {
@@ -164,6 +182,7 @@ PYBIND11_MODULE(_quorix, m) {
       .def("cross_section", &session::cross_section)
       .def("finish", &session::finish)
       .def("close", &session::close)
+      .def("histograms", &session::histograms)
       .def_property_readonly("events", &session::events)
       .def_property_readonly("events_done", &session::events_done)
       .def_property_readonly("seed", &session::seed)

@@ -306,4 +306,29 @@ const run_summary& run_session::finish() {
   return s_->summary_record;
 }
 
+std::vector<store_histogram> run_session::histograms() const {
+  if (!s_->finished) throw session_error(usage_error, "the histograms are there when the run is finished");
+  std::vector<store_histogram> all;
+  for (int32_t k = 1; k <= hist_slots; ++k) {
+    if (slot_id(k) == 0) continue;
+    const int32_t start = slot_start(k);
+    if (decode_word(store_word(start + 4)) != 1) continue;  // two-dimensional
+    store_histogram h;
+    h.id = slot_id(k);
+    char title[hist_title_width];
+    ginbo1(h.id, title, h.bins, h.low, h.high);
+    h.title.assign(title, hist_title_width);
+    h.title.erase(h.title.find_last_not_of(' ') + 1);
+    h.entries = slot_nent(k);
+    h.values.resize(h.bins);
+    h.errors.resize(h.bins);
+    gunpak(h.id, h.values.data(), "    ");
+    gunpak(h.id, h.errors.data(), "ERRO");
+    h.underflow = gi(h.id, 0);
+    h.overflow = gi(h.id, h.bins + 1);
+    all.push_back(std::move(h));
+  }
+  return all;
+}
+
 }  // namespace quorix::tools

@@ -39,6 +39,19 @@ struct event_batch {
   }
 };
 
+// A one-dimensional histogram of the library's store: `bins` bins of equal
+// width from low to high, their contents and errors (the square root of the
+// summed squared weights), the fills counted and the weight outside.
+struct store_histogram {
+  int32_t id = 0;
+  std::string title;
+  int32_t bins = 0;
+  double low = 0, high = 0;
+  int64_t entries = 0;
+  std::vector<double> values, errors;
+  double underflow = 0, overflow = 0;
+};
+
 class run_session {
  public:
   // The card's request (read from a file or a table, card_file naming it,
@@ -67,6 +80,10 @@ class run_session {
   // before all events are done or when an output fails.
   const run_summary& finish();
   bool finished() const;
+  // The one-dimensional histograms of the store (the generators' weight
+  // monitors and histograms, those the histogram file holds), in the
+  // store's order; after finish().
+  std::vector<store_histogram> histograms() const;
 
  private:
   struct state;

@@ -154,6 +154,18 @@ class Generator:
                 return
             yield b
 
+    def histograms(self):
+        """After finish(): the one-dimensional histograms of the library's
+        store (the generators' weight monitors and histograms, those the
+        program's histogram file holds) by id, each a dictionary with
+        title, edges (bins + 1, from low to high), values, errors (square
+        root of the summed squared weights), entries, underflow, overflow."""
+        out = {}
+        for h in self._s.histograms():
+            h["edges"] = np.linspace(h["low"], h["high"], len(h["values"]) + 1)
+            out[h["id"]] = h
+        return out
+
     def finish(self):
         """After the last event: the run's summary (the summary JSON as a
         dictionary) and its outputs put in place."""

@@ -163,6 +163,34 @@ summary = "program.json"
         self.assertEqual(mine["selections"], theirs["selections"])
 
 
+class Histograms(InDirectory):
+    """The store's histograms are those of the program's histogram file."""
+
+    def test_histograms_equal_program(self):
+        program("--events", "1500", "--seed", "3", "--weighted", "--histograms", "program.hist")
+        with quorix.Generator(events=1500, seed=3, weighted=True, output={"histograms": "python.hist"}) as gen:
+            with self.assertRaises(quorix.Error):
+                gen.histograms()  # not before the run is finished
+            for _ in gen.batches(700):
+                pass
+            summary = gen.finish()
+            histograms = gen.histograms()
+        with open("python.hist", "rb") as a, open("program.hist", "rb") as b:
+            self.assertEqual(a.read(), b.read())
+        # The file's index: the header, then 400 slots of id, start, fills.
+        with open("program.hist") as f:
+            lines = f.read().splitlines()
+        words = [int(w) for line in lines[1:201] for w in line.split()]
+        index = {words[i]: words[i + 2] for i in range(0, len(words), 3) if words[i] != 0}
+        self.assertEqual(sorted(histograms), sorted(index))
+        for id_, h in histograms.items():
+            self.assertEqual(h["entries"], index[id_])
+            self.assertEqual(len(h["edges"]), len(h["values"]) + 1)
+            self.assertEqual((h["edges"][0], h["edges"][-1]), (h["low"], h["high"]))
+            self.assertTrue(np.all(h["errors"] >= 0))
+        self.assertEqual(summary["histograms"], "python.hist")
+
+
 class Refusals(InDirectory):
     """Bad keys and values are Error with the program's one line and status,
     before the generator is set up: one process takes them all."""
