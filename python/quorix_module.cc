@@ -102,7 +102,7 @@ class session {
       if (card.status != 0) throw session_error(card.status, card.error);
     }
     const quorix::tools::run_request options = request_of(keys, "arguments");
-    s_ = std::make_unique<quorix::tools::run_session>(card.request, card_file, options);
+    s_ = std::make_unique<quorix::tools::run_session>(card.request, card_file, options, "arguments");
   }
 
   // (weights (n,), leptons (n, 2, 4), photons (m, 4), photon counts (n,)).

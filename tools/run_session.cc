@@ -118,7 +118,8 @@ struct run_session::state {
   }
 };
 
-run_session::run_session(const run_request& card, const std::string& card_file, const run_request& options) {
+run_session::run_session(const run_request& card, const std::string& card_file, const run_request& options,
+                         const std::string& options_name) {
   if (session_alive)
     throw session_error(usage_error,
                         "another generator is alive in this process: the library's records hold one; "
@@ -131,7 +132,7 @@ run_session::run_session(const run_request& card, const std::string& card_file, 
   try {
     s_ = std::make_unique<state>();
     run_plan& plan = s_->plan;
-    throw_on(prepare_plan(card, options, card_file, plan));
+    throw_on(prepare_plan(card, options, card_file.empty() ? options_name : card_file, plan));
 
     output_guard& guard = s_->guard;
     if (!plan.command_file.empty()) guard.input("the command file", plan.command_file);

@@ -55,11 +55,13 @@ struct store_histogram {
 class run_session {
  public:
   // The card's request (read from a file or a table, card_file naming it,
-  // empty for none) with `options` laid over it.  Throws session_error when
+  // empty for none) with `options` laid over it; options_name names the
+  // options in messages as a card ("arguments") when there is no card file.  Throws session_error when
   // the plan or its settings are refused, when an output cannot be written,
   // or while another session of this process is alive or has initialized the
   // generator (the library's records are process-wide and are set up once).
-  run_session(const run_request& card, const std::string& card_file, const run_request& options);
+  run_session(const run_request& card, const std::string& card_file, const run_request& options,
+              const std::string& options_name = "");
   ~run_session();
   run_session(const run_session&) = delete;
   run_session& operator=(const run_session&) = delete;

@@ -209,6 +209,9 @@ class Refusals(InDirectory):
         ({"remove_soft": True, "selection": {"kinds": ["bare"]}},
          'remove_soft = true\n[selection]\nkinds = ["bare"]'),
         ({"keys": {"KeyOpt": 3999}}, "[keys]\nKeyOpt = 3999"),
+        # settings the generator cannot take, and outside its validity domain
+        ({"settings": {"theta_rad": [0.1, 1.6]}}, "[settings]\ntheta_rad = [0.1, 1.6]"),
+        ({"settings": {"energy_gev": 2e6}}, "[settings]\nenergy_gev = 2e6"),
         ({"output": {"summary": "a.json", "events": "a.json"}},
          '[output]\nsummary = "a.json"\nevents = "a.json"'),
     ]
@@ -224,14 +227,16 @@ class Refusals(InDirectory):
                 with self.assertRaises(quorix.Error) as caught:
                     quorix.Generator(**keys)
                 self.assertEqual(caught.exception.status, done.returncode)
-                # The same words after the place: "bad.toml:1: " there,
-                # "arguments: " here.
+                # The same words after the place: "bad.toml:1: " or "the run
+                # card bad.toml: " there, "arguments: " or "the run card
+                # arguments: " here.
                 mine = str(caught.exception)
                 self.assertNotIn("\n", mine)
-                strip = lambda s: s.split(": ", 1)[1] if s.startswith(("bad.toml", "arguments")) else s
                 theirs = line[len("quorix: "):]
-                theirs = theirs.split(": ", 1)[1] if theirs.startswith("bad.toml:") else theirs
-                self.assertEqual(strip(mine), theirs)
+                if "arguments" in mine.split(": ", 1)[0]:
+                    self.assertIn("bad.toml", theirs.split(": ", 1)[0])
+                    mine, theirs = mine.split(": ", 1)[1], theirs.split(": ", 1)[1]
+                self.assertEqual(mine, theirs)
                 self.assertEqual(os.listdir("."), ["bad.toml"])
 
     def test_values_no_card_holds(self):
