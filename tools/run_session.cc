@@ -38,16 +38,27 @@ constexpr size_t none = SIZE_MAX;
 bool session_alive = false;
 bool generator_initialized = false;
 
-// A stop inside the library ends the process as it ends the program: the
-// report is kept, the line after the library's message says where it is.
+// A stop inside the library comes after libf2c has flushed and closed every
+// unit (the report is whole and is put in place, as the program keeps it);
+// instead of ending the process it is thrown to the session's caller.  The
+// generator's records stay as the stop left them, and no generator runs in
+// this process again.  A stop after that one ends the process as in the
+// program.
 output_guard* stopped_guard = nullptr;
 size_t stopped_report = 0;
 std::string stop_note;
+bool stopped = false;
+void note_stop_and_exit() { std::fprintf(stderr, "quorix: %s\n", stop_note.c_str()); }
 void note_stop() {
   io::flush();
   std::string why;
   if (stopped_guard != nullptr) stopped_guard->commit(stopped_report, why);
-  std::fprintf(stderr, "quorix: %s\n", stop_note.c_str());
+  stopped = true;
+  io::set_stop_status(stopped_status, note_stop_and_exit);
+  throw session_error(stopped_status, stop_note);
+}
+void throw_if_stopped() {
+  if (stopped) throw session_error(stopped_status, stop_note);
 }
 
 void throw_on(const refusal& r) {
@@ -208,6 +219,7 @@ bool run_session::finished() const { return s_->finished; }
 
 int64_t run_session::next(int64_t count, event_batch& batch) {
   batch.clear();
+  throw_if_stopped();
   if (s_->finished) throw session_error(usage_error, "the run is finished");
   run_plan& plan = s_->plan;
   const int64_t n = std::max<int64_t>(0, std::min(count, plan.events - s_->sums.events));
@@ -240,6 +252,7 @@ int64_t run_session::next(int64_t count, event_batch& batch) {
 }
 
 void run_session::cross_section(double& xsec_nb, double& error_nb) {
+  throw_if_stopped();
   double xsec[100] = {};
   int32_t counts[100] = {};
   quorix(1, xsec, counts);
@@ -248,13 +261,13 @@ void run_session::cross_section(double& xsec_nb, double& error_nb) {
 }
 
 const run_summary& run_session::finish() {
+  throw_if_stopped();
   if (s_->finished) return s_->summary_record;
   run_plan& plan = s_->plan;
   if (s_->sums.events < plan.events)
     throw session_error(usage_error, "the run has made " + std::to_string(s_->sums.events) + " of its " +
                                          std::to_string(plan.events) + " events");
   for (event_consumer* c : s_->consumers) c->finish();
-  s_->finished = true;
 
   run_result result;
   result.sums = s_->sums;
@@ -262,6 +275,7 @@ const run_summary& run_session::finish() {
   int32_t counts[100] = {};
   quorix(2, xsec, counts);  // the generator's report windows
   quorix(1, xsec, counts);  // the cross-section, silently
+  s_->finished = true;
   result.cross_section_nb = xsec[9];
   result.error_nb = xsec[9] * xsec[10];
   result.attempts = attempts_of(plan.id, plan.events);

@@ -3,8 +3,9 @@
 // as the program does it, events in batches of the caller's size with the
 // running cross-section, and at the end the run's summary and outputs.  A
 // refusal is thrown as session_error with the program's one-line message
-// and exit status; nothing here ends the process, except a stop inside the
-// library itself, which ends it as it ends the program (status 3).
+// and exit status; nothing here ends the process.  A stop inside the library
+// is thrown too (status 3) once libf2c has closed its units, the report kept;
+// no generator runs in the process after it.
 #pragma once
 
 #include <cstdint>

@@ -16,8 +16,8 @@ over the card as options are on the command line::
 The library's records are process-wide: one generator runs in a process
 (a second raises quorix.Error); run several in a process pool, each with its
 own seed, and merge their summaries.  A stop inside the library (a
-generator that cannot go on) ends the Python process with status 3 and the
-library's message, as it ends the program.
+generator that refuses its inputs or cannot go on) raises quorix.Error with
+status 3; the process then runs no other generator.
 """
 
 import json

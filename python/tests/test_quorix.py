@@ -279,6 +279,32 @@ class OneGenerator(InDirectory):
         self.assertIn("already run in this process", str(caught.exception))
 
 
+class Stop(InDirectory):
+    """A stop inside the library raises; the process goes on."""
+
+    def test_library_stop_raises(self):
+        # Settings the program takes, but PELTRA stops on: the cosine of
+        # 1e-9 rad is 1.
+        keys = dict(generator="PELTRA", events=10, settings={"theta_rad": [1e-9, 0.05]})
+        with open("stop.toml", "w") as f:
+            f.write('generator = "PELTRA"\nevents = 10\n[settings]\ntheta_rad = [1e-9, 0.05]\n')
+        done = program("--card", "stop.toml", "--report", "program.16", check=False)
+        self.assertEqual(done.returncode, 3)
+        with self.assertRaises(quorix.Error) as caught:
+            quorix.Generator(**keys, output={"report": "stop.16", "summary": "stop.json"})
+        self.assertEqual(caught.exception.status, 3)
+        self.assertEqual("quorix: " + str(caught.exception),
+                         done.stderr.strip().splitlines()[-1].replace("program.16", "stop.16"))
+        # The report is kept, as the program keeps it; nothing else is written.
+        self.assertEqual(sorted(os.listdir(".")), ["program.16", "stop.16", "stop.toml"])
+        with open("stop.16") as f:
+            self.assertIn("PELTRA: wrong input THMIN", f.read())
+        with self.assertRaises(quorix.Error) as caught:
+            quorix.Generator(events=10)
+        self.assertEqual(caught.exception.status, 2)
+        print("standard output still works", flush=True)
+
+
 def job(seed):
     """One job of a pool: its own process, its own seed."""
     return quorix.run(events=2000, seed=seed, weighted=True, selection={"kinds": ["bare"]},
