@@ -170,8 +170,9 @@ refusal choose_settings(const run_request& r, run_plan& p) {
   else if (::access(default_command_file, F_OK) == 0)
     p.command_file = default_command_file;
   p.source = p.command_file.empty() ? "the built-in settings" : p.command_file;
-  if (!p.command_file.empty()) return read_command_file(p.command_file, p.records);
-  return {};
+  if (p.command_file.empty()) return {};
+  if (refusal wrong = read_command_file(p.command_file, p.records)) return wrong;
+  return check_command_records(p.command_file, p.records, r.allow_unknown_names.value_or(false));
 }
 
 }  // namespace
@@ -180,6 +181,7 @@ run_request overlay(const run_request& under, const run_request& over) {
   run_request r = under;
   take(r.generator, over.generator);
   take(r.command_file, over.command_file);
+  take(r.allow_unknown_names, over.allow_unknown_names);
   // A command file named on the command line replaces the card's settings.
   if (over.command_file) r.settings = {};
   take(r.settings.energy, over.settings.energy);

@@ -46,6 +46,7 @@ struct named_digit {
 struct run_request {
   std::optional<std::string> generator;     // as given; checked by the plan
   std::optional<std::string> command_file;  // the settings from a command file
+  std::optional<bool> allow_unknown_names;  // ... whose unknown names are told, not refused
   card_settings settings;                   // or from the card itself
   std::optional<int64_t> events;
   std::optional<bool> weighted;

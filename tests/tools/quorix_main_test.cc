@@ -208,9 +208,6 @@ TEST(QuorixProgram, UnusableSettingsAndCollidingOutputsAreRefused) {
        "ENERGY=91.187 THETAMIN=0.024 THETAMAX=0.058 IRCUT=0"},
       {"ENERGY=91.187\nTHETAMIN=0.06\nTHETAMAX=0.058\nIRCUT=0.001\n",
        "ENERGY=91.187 THETAMIN=0.06 THETAMAX=0.058 IRCUT=0.001"},
-      // a value the reader refuses stays 0
-      {"ENERGY=91.187x\nTHETAMIN=0.024\nTHETAMAX=0.058\nIRCUT=0.001\n",
-       "ENERGY=0 THETAMIN=0.024 THETAMAX=0.058 IRCUT=0.001"},
   };
   for (const settings_case& c : settings) {
     SCOPED_TRACE(c.message);

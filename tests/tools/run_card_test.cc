@@ -151,7 +151,7 @@ TEST(RunCard, BadCardsAreOneLineAndWriteNothing) {
       {"[settings]\nir_cut = nan\n", "quorix: bad.toml:2: settings.ir_cut: must be a finite number"},
       {"[settings]\ncolour = 3\n",
        "quorix: bad.toml:2: settings.colour: unknown key ([settings] holds energy_gev, theta_rad or theta_mrad, "
-       "ir_cut, events_to_print, or command_file)"},
+       "ir_cut, events_to_print, or command_file and allow_unknown_names)"},
       {"[selection]\nkinds = [\"bare\"]\ntheta_rad = [0.03, 0.05]\ntheta_mrad = [30, 50]\n",
        "quorix: bad.toml:3: selection.theta_rad: is given twice (selection.theta_rad and selection.theta_mrad)"},
       {"[selection]\nkinds = [\"box\"]\n", "quorix: bad.toml:2: selection.kinds: unknown selection 'box' (bare or calo)"},
@@ -258,7 +258,7 @@ TEST(RunCard, TasksGetTheirSeedsAndNames) {
 TEST(RunCard, CommandFileEventsAndUntakenStatements) {
   write_text("my.cmd", "ENERGY=91.187\nTHETAMIN=0.024;THETAMAX=0.058\nTHETAMAX=0.058\nIRCUT=0.001\n"
                        "EVENTS=25\nCOLOUR=3\n/ a comment\n");
-  const program_result r = run_program({"--cmd", "my.cmd", "--summary", "s.json"});
+  const program_result r = run_program({"--cmd", "my.cmd", "--summary", "s.json", "--allow-unknown-names"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(summary("s.json")["events"], 25);
   EXPECT_NE(r.out.find("   events            25 (EVENTS of my.cmd)\n"), std::string::npos);
@@ -266,7 +266,8 @@ TEST(RunCard, CommandFileEventsAndUntakenStatements) {
             "quorix: my.cmd:2: THETAMAX=0.058: only the first setting of a line is read\n"
             "quorix: my.cmd:6: COLOUR=3: not a setting (RUNNUMBER, EVENTS, EVENTSTOPRINT, ENERGY, THETAMIN, "
             "THETAMAX, IRCUT)\n");
-  const program_result given = run_program({"--cmd", "my.cmd", "--events", "12", "--summary", "t.json"});
+  const program_result given =
+      run_program({"--cmd", "my.cmd", "--events", "12", "--summary", "t.json", "--allow-unknown-names"});
   ASSERT_EQ(given.status, 0) << given.err;
   EXPECT_EQ(summary("t.json")["events"], 12);
   EXPECT_NE(given.err.find("quorix: --events gives the number of events, 12; EVENTS=25 of my.cmd is not used\n"),
@@ -275,6 +276,42 @@ TEST(RunCard, CommandFileEventsAndUntakenStatements) {
   const program_result zero = run_program({"--cmd", "zero.cmd"});
   EXPECT_EQ(zero.status, 1);
   EXPECT_NE(zero.err.find("quorix: zero.cmd gives no usable settings"), std::string::npos);
+}
+
+// A value the command file's reader would take only in part, or a name it
+// does not know, is refused with the file and line before anything runs; the
+// library's host path reads such files as it always has.
+TEST(RunCard, CommandFileValuesReadOnlyInPartAreRefused) {
+  const struct {
+    std::string line, message;
+  } cases[] = {
+      {"ENERGY=91,187", "quorix: bad.cmd:2: ENERGY=91,187: 91,187 is not a number the reader takes whole"},
+      {"ENERGY = 10.0 GeV", "quorix: bad.cmd:2: ENERGY=10.0GeV: 10.0GeV is not a number the reader takes whole"},
+      {"IRCUT=1e-3x", "quorix: bad.cmd:2: IRCUT=1e-3x: 1e-3x is not a number the reader takes whole"},
+      {"IRCUT=1e", "quorix: bad.cmd:2: IRCUT=1e: 1e is not a number the reader takes whole"},
+      {"ENERGY=91.18700000001",
+       "quorix: bad.cmd:2: ENERGY=91.18700000001: the value has more than 10 characters, which the reader does not "
+       "take"},
+      {"ENERGI=91.187",
+       "quorix: bad.cmd:2: ENERGI=91.187: ENERGI is not a setting (RUNNUMBER, EVENTS, EVENTSTOPRINT, ENERGY, "
+       "THETAMIN, THETAMAX, IRCUT)"},
+      {"FOO=1;ENERGY=91.187",
+       "quorix: bad.cmd:2: FOO=1: FOO is not a setting (RUNNUMBER, EVENTS, EVENTSTOPRINT, ENERGY, THETAMIN, "
+       "THETAMAX, IRCUT)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    write_text("bad.cmd", "THETAMIN=0.024\n" + c.line + "\nTHETAMAX=0.058\nIRCUT=0.001\n");
+    const program_result r = run_program({"--cmd", "bad.cmd", "--events", "5", "--summary", "s.json"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.message + "\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(exists("s.json"));
+  }
+  // Values the reader takes whole, with exponents in E or D and signs.
+  write_text("good.cmd", "ENERGY=+9.1187E1\nTHETAMIN=24D-3\nTHETAMAX=.058\nIRCUT=1.e-3\nEVENTS=5\n");
+  const program_result good = run_program({"--cmd", "good.cmd"});
+  EXPECT_EQ(good.status, 0) << good.err;
 }
 
 }  // namespace
