@@ -323,6 +323,13 @@ class card_reader {
 
   bool output(const std::string& key, const toml::node& value) {
     const std::string name = key.substr(key.find('.') + 1);
+    if (name == "allow_devices") {
+      bool b = false;
+      if (!flag(value, key, b)) return false;
+      request_.allow_devices = b;
+      given(key, value, key);
+      return true;
+    }
     std::optional<std::string>* file = name == "report"              ? &request_.report_file
                                        : name == "events"            ? &request_.hepmc_file
                                        : name == "summary"           ? &request_.summary_file
@@ -332,7 +339,7 @@ class card_reader {
                                                                      : nullptr;
     if (file == nullptr)
       return wrong(value, key, "unknown key ([output] holds report, events, summary, histograms, "
-                               "merged_summary, merged_histograms)");
+                               "merged_summary, merged_histograms, allow_devices)");
     std::string t;
     if (!text(value, key, t)) return false;
     *file = t;

@@ -49,6 +49,7 @@ const char* const usage =
     "  --remove-soft  QUORX4: photons below the infrared cut leave the event\n"
     "                 (KeyRem 0); events then miss their momentum\n"
     "  --report FILE  file for the reports of unit 16 (default fort.16)\n"
+    "  --allow-devices  outputs may be devices or FIFOs (written in place)\n"
     "  --hepmc FILE   write the events to FILE in HepMC3 ASCII format\n"
     "  --summary FILE write the result of the run to FILE as JSON\n"
     "  --histograms FILE  write the histogram store to FILE at the end\n"
@@ -136,6 +137,11 @@ parsed_options parse_options(const std::vector<std::string_view>& args) {
     if (arg == "--weighted") {
       o.weighted = true;
       given("weighted", arg);
+      continue;
+    }
+    if (arg == "--allow-devices") {
+      o.allow_devices = true;
+      given("output.allow_devices", arg);
       continue;
     }
     if (arg == "--allow-unknown-names") {

@@ -205,6 +205,7 @@ run_request overlay(const run_request& under, const run_request& over) {
   take(r.cone, over.cone);
   take(r.generate, over.generate);
   take(r.report_file, over.report_file);
+  take(r.allow_devices, over.allow_devices);
   take(r.hepmc_file, over.hepmc_file);
   take(r.summary_file, over.summary_file);
   take(r.histograms_file, over.histograms_file);
@@ -287,6 +288,8 @@ run_request resolved_request(const run_plan& p) {
   r.hepmc_file = p.request.hepmc_file;
   r.summary_file = p.request.summary_file;
   r.histograms_file = p.request.histograms_file;
+  r.allow_devices = p.request.allow_devices;
+  r.allow_unknown_names = p.request.allow_unknown_names;
   r.merged_summary = p.request.merged_summary;
   r.merged_histograms = p.request.merged_histograms;
   r.task = p.request.task;

@@ -280,13 +280,13 @@ TEST(QuorixProgram, RefusedRunLeavesFilesAsTheyWere) {
 // Outputs that cannot be written (a full device) are errors, not success.
 TEST(QuorixProgram, OutputErrorsFailTheRun) {
   const error_case cases[] = {
-      {{"--events", "2000", "--report", "/dev/full"},
+      {{"--events", "2000", "--report", "/dev/full", "--allow-devices"},
        "quorix: writing the report file /dev/full failed"},
-      {{"--events", "2000", "--hepmc", "/dev/full"},
+      {{"--events", "2000", "--hepmc", "/dev/full", "--allow-devices"},
        "quorix: writing the event file /dev/full failed"},
-      {{"--events", "20", "--summary", "/dev/full"},
+      {{"--events", "20", "--summary", "/dev/full", "--allow-devices"},
        "quorix: writing the summary file /dev/full failed: the write did not complete"},
-      {{"--events", "20", "--histograms", "/dev/full"},
+      {{"--events", "20", "--histograms", "/dev/full", "--allow-devices"},
        "quorix: writing the histogram file /dev/full failed"},
   };
   for (const error_case& c : cases) {
