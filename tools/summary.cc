@@ -246,6 +246,7 @@ std::string summary_json(const run_summary& s) {
     }
     out << (s.selections.empty() ? "]" : "\n  ]");
   }
+  out << ",\n  \"complete\": " << (s.complete ? "true" : "false");
   if (!s.run.is_null()) out << ",\n  \"run\": " << s.run.dump();
   out << "\n}\n";
   return out.str();
@@ -277,6 +278,8 @@ bool read_summary(const std::string& path, run_summary& s, std::string& why) {
   std::map<std::string, std::string> values;
   std::string whole = text.str();
   // The run record, written last, is read by the JSON library.
+  if (const size_t complete = whole.find(",\n  \"complete\": false"); complete != std::string::npos)
+    s.complete = false;
   if (const size_t run = whole.rfind(",\n  \"run\": "); run != std::string::npos) {
     s.run = nlohmann::ordered_json::parse(whole.substr(run + 10, whole.size() - run - 10 - 2), nullptr, false);
     whole = whole.substr(0, run) + "\n}\n";

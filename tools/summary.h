@@ -42,6 +42,7 @@ struct run_summary {
   double generation_theta_min = 0, generation_theta_max = 0;
   bool generation_range_explicit = false;  // given by the user, not chosen
   bool generation_range_covers = true;     // false: it cuts into a selection
+  bool complete = true;  // false: the run was interrupted before all its events
   // The resolved run (the run card's keys, every default filled in), null
   // for none.
   nlohmann::ordered_json run;

@@ -5,7 +5,12 @@
 // every output is byte for byte what the program wrote before the card
 // existed (tests/tools/data/reference, scripts/record_reference_outputs.sh).
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
 
 #include <filesystem>
 #include <fstream>
@@ -72,6 +77,8 @@ TEST(RunCard, WithoutACardEveryOutputIsAsRecorded) {
     nlohmann::json now = summary((work / "summary.json").string());
     ASSERT_TRUE(now.contains("run"));
     now.erase("run");
+    EXPECT_EQ(now["complete"], true);
+    now.erase("complete");
     EXPECT_EQ(now, summary((dir / "summary.json").string()));
     ++cases;
   }
@@ -312,6 +319,53 @@ TEST(RunCard, CommandFileValuesReadOnlyInPartAreRefused) {
   write_text("good.cmd", "ENERGY=+9.1187E1\nTHETAMIN=24D-3\nTHETAMAX=.058\nIRCUT=1.e-3\nEVENTS=5\n");
   const program_result good = run_program({"--cmd", "good.cmd"});
   EXPECT_EQ(good.status, 0) << good.err;
+}
+
+}  // namespace
+
+namespace {
+
+// SIGINT, SIGTERM or SIGHUP end a run at the next event boundary: status 4,
+// one line saying so, the event file whole with the events made, the
+// summary with those events and "complete": false, the report's windows.
+TEST(RunCard, InterruptedRunsCloseTheirOutputsWhole) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    std::remove("i.hepmc");
+    std::remove("i.json");
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int out = ::open("i.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = ::open("i.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(out, STDOUT_FILENO);
+      dup2(err, STDERR_FILENO);
+      execl(QUORIX_PROGRAM, QUORIX_PROGRAM, "--events", "100000000", "--weighted", "--seed", "5", "--hepmc",
+            "i.hepmc", "--summary", "i.json", "--report", "i.16", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Until the run is generating: its event file's temporary has events.
+    for (int wait = 0; wait < 400 && read_file("i.out").find("QUORX4") == std::string::npos; ++wait) usleep(10000);
+    usleep(300000);
+    ::kill(pid, signal);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 4);
+    const nlohmann::json s = summary("i.json");
+    EXPECT_EQ(s["complete"], false);
+    const int64_t events = s["events"];
+    EXPECT_GT(events, 0);
+    EXPECT_LT(events, 100000000);
+    EXPECT_GE(s["attempts"].get<int64_t>(), events);
+    EXPECT_NE(read_file("i.err").find(" events: the outputs hold those events (the summary says \"complete\": false)\n"),
+              std::string::npos);
+    const std::string file = read_file("i.hepmc");
+    EXPECT_TRUE(file.ends_with("HepMC::Asciiv3-END_EVENT_LISTING\n\n"));
+    size_t count = 0;
+    for (size_t at = file.find("\nE "); at != std::string::npos; at = file.find("\nE ", at + 1)) ++count;
+    EXPECT_EQ(static_cast<int64_t>(count), events);
+    EXPECT_NE(read_file("i.16").find("XSECMC"), std::string::npos);
+  }
 }
 
 }  // namespace
