@@ -179,6 +179,13 @@ parsed_options parse_options(const std::vector<std::string_view>& args) {
       value = args[++i];
     }
     const std::string option(name);
+    // An option of one value given twice would silently take the last.
+    if (name != "--select")
+      for (const auto& [key, origin] : o.origins)
+        if (origin == option)
+          return refused(usage_error, option + " is given twice (it takes one value)");
+    if (name == "--card" && !p.value.card_file.empty())
+      return refused(usage_error, "--card is given twice (it takes one value)");
     if (name == "--generator") {
       if (value.empty()) return refused(usage_error, "--generator needs a name");
       o.generator = value;

@@ -833,7 +833,8 @@ TEST(QuorixProgram, SelectionResultsOnTheTerminalAndInTheSummary) {
 // events, reports and the run's own summary lines are those of the run
 // without selections, which shows no selection at all.
 TEST(QuorixProgram, SelectionsLeaveTheEventsAsTheyWere) {
-  for (const char* weighted : {"--events=3000", "--weighted"}) {
+  // (--allow-devices changes nothing for regular files: the unweighted run)
+  for (const char* weighted : {"--allow-devices", "--weighted"}) {
     SCOPED_TRACE(weighted);
     const program_result plain =
         run_program({weighted, "--events", "3000", "--seed", "12345", "--hepmc", "a.hepmc",

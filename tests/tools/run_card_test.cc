@@ -196,6 +196,14 @@ TEST(RunCard, BadCardsAreOneLineAndWriteNothing) {
     EXPECT_FALSE(exists("e.hepmc"));
     EXPECT_EQ(read_file("fort.16"), "kept\n");
   }
+  // An option of one value given twice is refused; --select repeats.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--events", "5", "--events=6"}, {"--seed", "1", "--seed", "2"},
+        {"--summary", "a.json", "--summary", "b.json"}, {"--card", "a.toml", "--card", "b.toml"}}) {
+    const program_result twice = run_program(args);
+    EXPECT_EQ(twice.status, 2);
+    EXPECT_EQ(twice.err, "quorix: " + args[0] + " is given twice (it takes one value)\n");
+  }
   const program_result missing = run_program({"--card", "none.toml"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "quorix: cannot read the run card none.toml\n");
