@@ -7,10 +7,11 @@
 # (html.sty) and poppler-utils compile and render the LaTeX writer's output;
 # pkg-config serves the test that builds the examples against the installed
 # package; libfmt-dev (headers only) gives the event writer its shortest
-# digits; slurm-wlm and munge give the batch test its one-machine cluster.
+# digits and nlohmann-json3-dev (headers only) reads and writes the JSON
+# summaries; slurm-wlm and munge give the batch test its one-machine cluster.
 set -eu
 
-packages="g++ gcc gfortran make cmake libf2c2-dev googletest libgtest-dev libbenchmark-dev libhepmc3-dev libfmt-dev binutils
+packages="g++ gcc gfortran make cmake libf2c2-dev googletest libgtest-dev libbenchmark-dev libhepmc3-dev libfmt-dev nlohmann-json3-dev binutils
 openjdk-17-jdk-headless g++-multilib openjdk-17-jre-headless:i386 libf2c2-dev:i386
 python3 python3-mpmath pkg-config
 texlive-latex-base texlive-pictures latex2html poppler-utils
