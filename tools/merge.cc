@@ -124,6 +124,9 @@ class merge_files {
           return option(outputs_[j]) + " and " + option(out) + " name the same file";
         }
     }
+    // The list is made before the handler is registered, so that it is
+    // still there when the handler runs at exit.
+    temporaries_to_remove();
     std::atexit(remove_temporaries);
     for (file& out : outputs_) {
       out.target = link_target(out.path);
@@ -277,8 +280,8 @@ int merge_main(const std::vector<std::string_view>& args) {
                                std::to_string(given) + " given: " +
                                std::to_string(expected_jobs - given) + " missing");
   if (expected_jobs != 0 && given > expected_jobs)
-    merge_fail(file_error, "the run has " + std::to_string(expected_jobs) + " jobs (--jobs), " +
-                               std::to_string(given) + " given");
+    merge_fail(file_error, "--jobs " + std::to_string(expected_jobs) + ", but " +
+                               std::to_string(given) + " jobs are given");
 
   // Every job is read and compared before anything is written.
   merge_files guard;
