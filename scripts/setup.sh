@@ -1,21 +1,39 @@
 #!/bin/sh
-# Installs the Debian packages that building and testing QUORIX needs.  Quick
-# when they are all present: apt is only called for what is missing.  The
-# i386 packages (a 32-bit virtual machine, the 32-bit libf2c and compilers)
-# serve the 32-bit build of the library and its Java tests; Python with mpmath
-# runs the scripts behind the tests' reference values; TeX Live, latex2html
-# (html.sty) and poppler-utils compile and render the LaTeX writer's output;
-# pkg-config serves the test that builds the examples against the installed
-# package; libfmt-dev (headers only) gives the event writer its shortest
-# digits and nlohmann-json3-dev (headers only) reads and writes the JSON
-# summaries; slurm-wlm and munge give the batch test its one-machine cluster.
+# Installs the Debian packages QUORIX needs.  Quick when they are all
+# present: apt is only called for what is missing.
+#   scripts/setup.sh run    what building and running the quorix program needs:
+#                           compilers, CMake, libf2c, HepMC3, libfmt (headers
+#                           only: the event writer's shortest digits),
+#                           nlohmann-json and toml++ (headers only: summaries
+#                           and run cards)
+#   scripts/setup.sh test   all of that and what the test suite needs besides:
+#                           GoogleTest and Google Benchmark; the i386 packages
+#                           (a 32-bit virtual machine, the 32-bit libf2c and
+#                           compilers) for the 32-bit build and its Java tests;
+#                           Python with mpmath for the scripts behind the
+#                           tests' reference values; TeX Live, latex2html
+#                           (html.sty) and poppler-utils to compile and render
+#                           the LaTeX writer's output; pkg-config for the
+#                           installed-package test; slurm-wlm, munge and bc for
+#                           the batch test's one-machine cluster.
 set -eu
 
-packages="g++ gcc gfortran make cmake libf2c2-dev googletest libgtest-dev libbenchmark-dev libhepmc3-dev libfmt-dev nlohmann-json3-dev binutils
+run_packages="g++ gcc gfortran make cmake libf2c2-dev libhepmc3-dev libfmt-dev nlohmann-json3-dev
+libtomlplusplus-dev binutils"
+test_packages="googletest libgtest-dev libbenchmark-dev
 openjdk-17-jdk-headless g++-multilib openjdk-17-jre-headless:i386 libf2c2-dev:i386
 python3 python3-mpmath pkg-config
 texlive-latex-base texlive-pictures latex2html poppler-utils
 slurm-wlm munge bc"
+
+case "${1:-test}" in
+  run) packages=$run_packages ;;
+  test) packages="$run_packages $test_packages" ;;
+  *)
+    echo "usage: scripts/setup.sh run | test" >&2
+    exit 2
+    ;;
+esac
 
 missing=""
 for package in $packages; do

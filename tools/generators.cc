@@ -157,6 +157,35 @@ std::string option_word_problem(generator g, int64_t key_opt, int64_t key_rad) {
   return problem;
 }
 
+bool is_digit_name(std::string_view name) {
+  for (const generator_entry& e : generators) {
+    const word_rules rules = rules_of(e.id);
+    for (const auto* word : {&rules.key_opt, &rules.key_rad})
+      for (const digit_rule& rule : *word)
+        if (rule.name[0] != 0 && name == rule.name && name != "KeyGen") return true;
+  }
+  return false;
+}
+
+std::string set_named_digit(generator g, std::string_view name, int64_t value, int64_t& key_opt,
+                            int64_t& key_rad) {
+  const word_rules rules = rules_of(g);
+  int64_t* words[] = {&key_opt, &key_rad};
+  const std::array<digit_rule, 4>* rule_sets[] = {&rules.key_opt, &rules.key_rad};
+  for (int w = 0; w < 2; ++w) {
+    int64_t place = 1;
+    for (const digit_rule& rule : *rule_sets[w]) {
+      if (rule.name[0] != 0 && name == rule.name) {
+        const int64_t old_digit = *words[w] / place % 10;
+        *words[w] += (value - old_digit) * place;
+        return "";
+      }
+      place *= 10;
+    }
+  }
+  return std::string(name) + " is not an option digit of " + generator_name(g);
+}
+
 namespace {
 
 // XPAR of generator g from xpar(1..4) as host_inputs gives them (energy,

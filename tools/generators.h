@@ -29,6 +29,14 @@ int32_t default_key_rad(generator g);
 // accepts; otherwise one line naming the first wrong digit.
 std::string option_word_problem(generator g, int64_t key_opt, int64_t key_rad);
 
+// Whether a name is that of an option digit of some generator (KeyWgt,
+// KeyPia, KEYBLO, ...; the generator digit KeyGen is not set by name).
+bool is_digit_name(std::string_view name);
+// Sets the digit `name` of generator g's KeyOpt or KeyRad to value (0..9);
+// empty when g has that digit, otherwise one line saying it has not.
+std::string set_named_digit(generator g, std::string_view name, int64_t value, int64_t& key_opt,
+                            int64_t& key_rad);
+
 // XPAR of generator g from the settings: transfers (GeV**2) for QUORX4 and
 // QXLOG4/5, angles in degrees for PELTRA and DORNAV, the infrared cut as
 // each takes it.

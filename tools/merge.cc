@@ -4,13 +4,10 @@
 // sum(n_i), since each job's cross-section is its mean weight over n_i
 // attempts times one crude cross-section; the sums of weights and of their
 // squares add.
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,154 +17,14 @@
 #include "hist/hist.h"
 #include "io/io.h"
 #include "quorix_version.h"
-#include "tools/options.h"
+#include "tools/exit_status.h"
+#include "tools/output_guard.h"
 #include "tools/summary.h"
 
 namespace quorix::tools {
 namespace {
 
 using nlohmann::ordered_json;
-
-// ---- the files of the command, guarded: every output checked against every
-// input and the other output by device and inode before anything is
-// written, each written under a temporary name beside its final one and
-// renamed over it (over a link's target) only when complete.
-
-// The directory part and the last component of a path.
-void split(const std::string& path, std::string& directory, std::string& name) {
-  const size_t slash = path.find_last_of('/');
-  directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  name = slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The file a chain of links at `path` ends in; a dangling link gives the
-// name it points to.
-std::string link_target(const std::string& path) {
-  std::string current = path;
-  for (int depth = 0; depth < 40; ++depth) {
-    struct stat status;
-    if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return current;
-    char target[PATH_MAX];
-    const ssize_t length = ::readlink(current.c_str(), target, sizeof target - 1);
-    if (length <= 0) return current;
-    std::string next(target, static_cast<size_t>(length));
-    if (next[0] != '/') {
-      std::string directory, name;
-      split(current, directory, name);
-      next = directory + "/" + next;
-    }
-    current = next;
-  }
-  return current;
-}
-
-// A file by identity: its own device and inode, or, when it is not there
-// yet, its directory's and its name in it.
-struct place {
-  bool exists = false, directory = false;
-  dev_t device = 0;
-  ino_t inode = 0;
-  std::string name;
-  bool operator==(const place& o) const {
-    return (device != 0 || inode != 0) && exists == o.exists && device == o.device &&
-           inode == o.inode && name == o.name;
-  }
-};
-place place_of(const std::string& path) {
-  place p;
-  struct stat status;
-  if (::stat(path.c_str(), &status) == 0) {
-    p.exists = true;
-    p.directory = S_ISDIR(status.st_mode);
-    p.device = status.st_dev;
-    p.inode = status.st_ino;
-    return p;
-  }
-  std::string directory;
-  split(link_target(path), directory, p.name);
-  if (::stat(directory.c_str(), &status) == 0) {
-    p.device = status.st_dev;
-    p.inode = status.st_ino;
-  }
-  return p;
-}
-
-std::vector<std::string>& temporaries_to_remove() {
-  static std::vector<std::string> names;
-  return names;
-}
-void remove_temporaries() {
-  for (const std::string& name : temporaries_to_remove()) ::unlink(name.c_str());
-  temporaries_to_remove().clear();
-}
-
-class merge_files {
- public:
-  void input(std::string what, std::string path) { inputs_.push_back({what, path, "", ""}); }
-  size_t output(std::string option, std::string what, std::string path) {
-    outputs_.push_back({option + "\n" + what, path, "", ""});
-    return outputs_.size() - 1;
-  }
-  // Empty when every output can be written, else the one-line reason; the
-  // temporary files are made here.
-  std::string check() {
-    status_ = file_error;
-    for (size_t i = 0; i < outputs_.size(); ++i) {
-      const file& out = outputs_[i];
-      const place here = place_of(out.path);
-      if (here.directory) return what(out) + " " + out.path + " is a directory";
-      for (const file& in : inputs_)
-        if (here == place_of(in.path)) return what(out) + " " + out.path + " is " + in.what;
-      for (size_t j = 0; j < i; ++j)
-        if (here == place_of(outputs_[j].path)) {
-          status_ = usage_error;
-          return option(outputs_[j]) + " and " + option(out) + " name the same file";
-        }
-    }
-    // The list is made before the handler is registered, so that it is
-    // still there when the handler runs at exit.
-    temporaries_to_remove();
-    std::atexit(remove_temporaries);
-    for (file& out : outputs_) {
-      out.target = link_target(out.path);
-      std::string directory, name;
-      split(out.target, directory, name);
-      std::string pattern = directory + "/." + name + ".part-XXXXXX";
-      const int fd = ::mkstemp(pattern.data());
-      if (fd < 0) return "cannot write " + what(out) + " " + out.path;
-      const mode_t mask = ::umask(0);
-      ::umask(mask);
-      ::fchmod(fd, 0666 & ~mask);
-      ::close(fd);
-      out.temporary = pattern;
-      temporaries_to_remove().push_back(pattern);
-    }
-    status_ = 0;
-    return "";
-  }
-  int status() const { return status_; }
-  const std::string& write_name(size_t i) const { return outputs_[i].temporary; }
-  bool commit(size_t i, std::string& why) {
-    file& out = outputs_[i];
-    if (::rename(out.temporary.c_str(), out.target.c_str()) != 0) {
-      why = "cannot rename it into place";
-      return false;
-    }
-    auto& pending = temporaries_to_remove();
-    pending.erase(std::remove(pending.begin(), pending.end(), out.temporary), pending.end());
-    return true;
-  }
-  ~merge_files() { remove_temporaries(); }
-
- private:
-  struct file {
-    std::string what, path, target, temporary;
-  };
-  static std::string option(const file& f) { return f.what.substr(0, f.what.find('\n')); }
-  static std::string what(const file& f) { return f.what.substr(f.what.find('\n') + 1); }
-  std::vector<file> inputs_, outputs_;
-  int status_ = 0;
-};
 
 // ---- the command
 
@@ -274,17 +131,11 @@ int merge_main(const std::vector<std::string_view>& args) {
   const std::vector<std::string> jobs(files.begin() + 1, files.end());
   if (histograms_out.size() > longest_store_name)
     merge_fail(file_error, "the name of the histogram file is longer than 255 characters");
-  const int64_t given = static_cast<int64_t>(jobs.size());
-  if (expected_jobs != 0 && given < expected_jobs)
-    merge_fail(file_error, "the run has " + std::to_string(expected_jobs) + " jobs (--jobs), " +
-                               std::to_string(given) + " given: " +
-                               std::to_string(expected_jobs - given) + " missing");
-  if (expected_jobs != 0 && given > expected_jobs)
-    merge_fail(file_error, "--jobs " + std::to_string(expected_jobs) + ", but " +
-                               std::to_string(given) + " jobs are given");
 
   // Every job is read and compared before anything is written.
-  merge_files guard;
+  // Every output is checked against every job and every job's histogram
+  // file, and written under a temporary name renamed into place.
+  output_guard guard;
   std::vector<run_summary> parts(jobs.size());
   std::vector<std::string> stores(jobs.size());  // each job's histogram file, as opened
   std::map<int64_t, std::string> seed_of;
@@ -340,13 +191,44 @@ int merge_main(const std::vector<std::string_view>& args) {
       if (stores[j].size() > longest_store_name)
         merge_fail(file_error, "the name of the histogram file " + stores[j] +
                                    " is longer than 255 characters");
-      const place store = place_of(stores[j]);
+      const file_place store = place_of(stores[j]);
       for (size_t k = 0; k < j; ++k)
-        if (store == place_of(stores[k]))
+        if (same_place(store, place_of(stores[k])))
           merge_fail(file_error, "the jobs " + jobs[k] + " and " + jobs[j] +
                                      " name the same histogram file " + stores[j]);
       guard.input("the histogram file of the job " + jobs[j], stores[j]);
     }
+  }
+
+  // --jobs: the run's jobs all there, by count; by task number too when
+  // every job's record has one (tasks 1 to N).
+  const int64_t given = static_cast<int64_t>(jobs.size());
+  if (expected_jobs != 0 && given > expected_jobs)
+    merge_fail(file_error, "--jobs " + std::to_string(expected_jobs) + ", but " +
+                               std::to_string(given) + " jobs are given");
+  if (expected_jobs != 0 && given < expected_jobs) {
+    std::set<int64_t> tasks;
+    for (const run_summary& p : parts) {
+      const ordered_json* task = nullptr;
+      if (p.run.is_object() && p.run.contains("batch") && p.run["batch"].is_object() &&
+          p.run["batch"].contains("task") && p.run["batch"]["task"].is_number_integer())
+        task = &p.run["batch"]["task"];
+      if (task != nullptr) tasks.insert(task->get<int64_t>());
+    }
+    std::string which;
+    if (static_cast<int64_t>(tasks.size()) == given &&
+        std::all_of(tasks.begin(), tasks.end(),
+                    [&](int64_t t) { return 1 <= t && t <= expected_jobs; })) {
+      int64_t listed = 0;
+      for (int64_t t = 1; t <= expected_jobs && listed < 10; ++t)
+        if (tasks.count(t) == 0)
+          which += (listed++ > 0 ? ", " : expected_jobs - given == 1 ? " (task " : " (tasks ") +
+                   std::to_string(t);
+      which += expected_jobs - given > listed ? ", ...)" : ")";
+    }
+    merge_fail(file_error, "the run has " + std::to_string(expected_jobs) + " jobs (--jobs), " +
+                               std::to_string(given) + " given: " +
+                               std::to_string(expected_jobs - given) + " missing" + which);
   }
 
   run_summary total = parts[0];

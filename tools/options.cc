@@ -13,17 +13,26 @@
 namespace quorix::tools {
 
 const char* const usage =
-    "usage: quorix [--generator NAME] [--cmd FILE] [--events N] [--weighted]\n"
+    "usage: quorix [--card FILE] [--task N] [--generator NAME] [--cmd FILE]\n"
+    "              [--events N] [--weighted]\n"
     "              [--seed N] [--keyopt N] [--keyrad N] [--remove-soft]\n"
     "              [--report FILE] [--hepmc FILE] [--summary FILE]\n"
     "              [--histograms FILE] [--select bare|calo]... [--theta A:B]\n"
     "              [--narrow A:B] [--zmin Z1,Z2,...] [--cone D] [--generate A:B]\n"
     "              [--help] [--version]\n"
+    "       quorix card --print [--card FILE] [run options]\n"
     "       quorix merge OUT.json JOB.json... [--histograms FILE]\n"
+    "       quorix merge --card FILE\n"
     "       quorix compare --select bare|calo [run options] (quorix compare --help)\n"
     "Generates small-angle Bhabha events e+e- -> e+e- + n photons and prints the\n"
     "cross-section; merge adds up the summaries of jobs run with other seeds;\n"
-    "compare runs QUORX4, PELTRA and DORNAV on the same selections side by side.\n"
+    "compare runs QUORX4, PELTRA and DORNAV on the same selections side by side;\n"
+    "card --print shows the whole run a card and options make, as a card.\n"
+    "  --card FILE    the run card (TOML): every setting of the run in one file;\n"
+    "                 options given here override its keys.  A summary (JSON)\n"
+    "                 written by an earlier run replays that run\n"
+    "  --task N       job N of a batch array: seed = the card's seed + N, and\n"
+    "                 \"{task}\" in output names becomes N (0..942438977)\n"
     "  --generator NAME  QUORX4 (default, multiphoton), PELTRA (first order),\n"
     "                 DORNAV (leading log), QXLOG4 or QXLOG5 (leading log, no\n"
     "                 four-momenta); upper or lower case\n"
@@ -108,23 +117,28 @@ std::string narrow_problem(const angle_range& theta, const angle_range& narrow,
 
 parsed_options parse_options(const std::vector<std::string_view>& args) {
   parsed_options p;
-  options& o = p.value;
+  run_request& o = p.value.request;
+  const auto given = [&o](const char* key, std::string_view option) {
+    o.origins.emplace_back(key, std::string(option));
+  };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (arg == "--help" || arg == "-h") {
-      o.help = true;
+      p.value.help = true;
       return p;
     }
     if (arg == "--version") {
-      o.version = true;
+      p.value.version = true;
       return p;
     }
     if (arg == "--weighted") {
       o.weighted = true;
+      given("weighted", arg);
       continue;
     }
     if (arg == "--remove-soft") {
       o.remove_soft = true;
+      given("remove_soft", arg);
       continue;
     }
     std::string_view name = arg;
@@ -139,7 +153,8 @@ parsed_options parse_options(const std::vector<std::string_view>& args) {
         name == "--cmd" || name == "--events" || name == "--seed" || name == "--report" ||
         name == "--hepmc" || name == "--generator" || name == "--keyopt" || name == "--keyrad" ||
         name == "--summary" || name == "--histograms" || name == "--select" || name == "--theta" ||
-        name == "--narrow" || name == "--zmin" || name == "--cone" || name == "--generate";
+        name == "--narrow" || name == "--zmin" || name == "--cone" || name == "--generate" ||
+        name == "--card" || name == "--task";
     if (!takes_value) {
       if (arg.starts_with("-"))
         return refused(usage_error, "unknown option " + std::string(arg) + " (see quorix --help)");
@@ -154,17 +169,18 @@ parsed_options parse_options(const std::vector<std::string_view>& args) {
     if (name == "--generator") {
       if (value.empty()) return refused(usage_error, "--generator needs a name");
       o.generator = value;
+      given("generator", name);
       continue;
     }
     if (name == "--keyopt" || name == "--keyrad") {
       int64_t number = 0;
       if (!parse_integer(value, number))
         return refused(usage_error, option + ": not a whole number: '" + std::string(value) + "'");
-      (name == "--keyopt" ? o.key_opt_given : o.key_rad_given) = true;
       (name == "--keyopt" ? o.key_opt : o.key_rad) = number;
+      given(name == "--keyopt" ? "keys.KeyOpt" : "keys.KeyRad", name);
       continue;
     }
-    if (name == "--events" || name == "--seed") {
+    if (name == "--events" || name == "--seed" || name == "--task") {
       int64_t number = 0;
       if (!parse_integer(value, number))
         return refused(usage_error, option + ": not a whole number: '" + std::string(value) + "'");
@@ -172,11 +188,17 @@ parsed_options parse_options(const std::vector<std::string_view>& args) {
         if (number < 1 || number > most_events)
           return refused(usage_error, "--events must be between 1 and 2147483647");
         o.events = number;
-      } else {
+        given("events", name);
+      } else if (name == "--seed") {
         if (number < 0 || number > largest_seed)
           return refused(usage_error, "--seed must be between 0 and 942438977");
-        o.seed = static_cast<int32_t>(number);
-        o.seed_given = true;
+        o.seed = number;
+        given("seed", name);
+      } else {
+        if (number < 0 || number > largest_seed)
+          return refused(usage_error, "--task must be between 0 and 942438977");
+        o.task = number;
+        given("batch.task", name);
       }
       continue;
     }
@@ -185,9 +207,11 @@ parsed_options parse_options(const std::vector<std::string_view>& args) {
       selection_kind kind;
       if (!selection_kind_of(value, kind))
         return refused(usage_error, "--select: unknown selection '" + text + "' (bare or calo)");
-      for (const selection_kind k : o.selections)
+      if (!o.selections) o.selections.emplace();
+      for (const selection_kind k : *o.selections)
         if (k == kind) return refused(usage_error, "--select " + text + " is given twice");
-      o.selections.push_back(kind);
+      o.selections->push_back(kind);
+      given("selection.kinds", name);
       continue;
     }
     if (name == "--theta" || name == "--narrow" || name == "--generate") {
@@ -196,28 +220,24 @@ parsed_options parse_options(const std::vector<std::string_view>& args) {
         return refused(usage_error, option + ": not a range A:B in rad: '" + text + "'");
       // A generation range needs a transfer above zero and angles below pi.
       const bool generated = name == "--generate";
-      const bool usable =
-          generated ? 0 < range.min && range.min < range.max && range.max < std::numbers::pi
-                    : 0 <= range.min && range.min < range.max && range.max <= std::numbers::pi;
-      if (!usable)
+      if (!usable_range(range, generated))
         return refused(usage_error,
                        option + (generated ? " needs 0 < A < B < pi" : " needs 0 <= A < B <= pi") +
                            " (rad): '" + text + "'");
       if (name == "--theta") {
         o.theta = range;
-        o.theta_given = true;
+        given("selection.theta", name);
       } else if (name == "--narrow") {
         o.narrow = range;
-        o.narrow_given = true;
+        given("selection.narrow", name);
       } else {
         o.generate = range;
-        o.generate_given = true;
+        given("generation.theta", name);
       }
       continue;
     }
     if (name == "--zmin") {
-      o.zmins.clear();
-      o.zmin_given = true;
+      std::vector<double> zmins;
       for (size_t start = 0; start <= value.size();) {
         const size_t comma = std::min(value.find(',', start), value.size());
         const std::string_view item = value.substr(start, comma - start);
@@ -226,60 +246,43 @@ parsed_options parse_options(const std::vector<std::string_view>& args) {
           return refused(usage_error, "--zmin: not a list of numbers Z1,Z2,...: '" + text + "'");
         if (!(0 <= z && z < 1))
           return refused(usage_error, "--zmin values need 0 <= Z < 1: " + std::string(item));
-        for (const double earlier : o.zmins)
+        for (const double earlier : zmins)
           if (earlier == z)
             return refused(usage_error, "--zmin gives " + std::string(item) + " twice");
-        o.zmins.push_back(z);
+        zmins.push_back(z);
         start = comma + 1;
       }
+      o.zmins = zmins;
+      given("selection.zmin", name);
       continue;
     }
     if (name == "--cone") {
       double d = 0;
       if (!parse_real(value, d))
         return refused(usage_error, "--cone: not a number: '" + text + "'");
-      if (!(0 <= d && d <= std::numbers::pi))
+      if (!usable_cone(d))
         return refused(usage_error, "--cone needs 0 <= D <= pi (rad): '" + text + "'");
       o.cone = d;
-      o.cone_given = true;
+      given("selection.cone", name);
       continue;
     }
     if (value.empty()) return refused(usage_error, option + " needs a file name");
-    if (name == "--cmd") o.command_file = value;
-    if (name == "--report") o.report_file = value;
-    if (name == "--hepmc") o.hepmc_file = value;
-    if (name == "--summary") o.summary_file = value;
-    if (name == "--histograms") o.histograms_file = value;
+    if (name == "--card") p.value.card_file = value;
+    if (name == "--cmd") o.command_file = value, given("settings.command_file", name);
+    if (name == "--report") o.report_file = value, given("output.report", name);
+    if (name == "--hepmc") o.hepmc_file = value, given("output.events", name);
+    if (name == "--summary") o.summary_file = value, given("output.summary", name);
+    if (name == "--histograms") o.histograms_file = value, given("output.histograms", name);
   }
-  // The selections' settings do nothing without a selection.
-  if (o.selections.empty()) {
-    const std::pair<bool, const char*> settings[] = {{o.theta_given, "--theta"},
-                                                     {o.narrow_given, "--narrow"},
-                                                     {o.zmin_given, "--zmin"},
-                                                     {o.cone_given, "--cone"}};
-    for (const auto& [given, option] : settings)
-      if (given) return refused(usage_error, std::string(option) + " needs --select");
-  }
-  if (o.cone_given) {
-    bool calo = false;
-    for (const selection_kind k : o.selections) calo = calo || k == selection_kind::calo;
-    if (!calo) return refused(usage_error, "--cone is a setting of --select calo");
-  }
-  if (o.theta_given && o.narrow_given)
-    if (const std::string wrong = narrow_problem(o.theta, o.narrow, false); !wrong.empty())
-      return refused(usage_error, wrong);
-  // Two outputs under one name would overwrite each other.
-  const std::pair<const char*, const std::string*> outputs[] = {
-      {"--report", &o.report_file},
-      {"--hepmc", &o.hepmc_file},
-      {"--summary", &o.summary_file},
-      {"--histograms", &o.histograms_file}};
-  for (size_t a = 0; a < std::size(outputs); ++a)
-    for (size_t b = a + 1; b < std::size(outputs); ++b)
-      if (!outputs[a].second->empty() && *outputs[a].second == *outputs[b].second)
-        return refused(usage_error, std::string(outputs[a].first) + " and " + outputs[b].first +
-                                        " name the same file");
   return p;
 }
+
+bool usable_range(const angle_range& range, bool generated) {
+  return generated ? 0 < range.min && range.min < range.max && range.max < std::numbers::pi
+                   : 0 <= range.min && range.min < range.max && range.max <= std::numbers::pi;
+}
+
+bool usable_cone(double cone) { return 0 <= cone && cone <= std::numbers::pi; }
+
 
 }  // namespace quorix::tools

@@ -131,11 +131,11 @@ void feed_options(const std::string& text) {
   if (!word.empty()) words.push_back(word);
   const std::vector<std::string_view> args(words.begin(), words.end());
   const quorix::tools::parsed_options p = quorix::tools::parse_options(args);
-  const quorix::tools::options& o = p.value;
+  const quorix::tools::run_request& o = p.value.request;
   check(p.status == 0 || p.status == quorix::tools::usage_error, "unexpected status", text);
-  check(p.status != 0 || o.help ||
-            (o.events >= 1 && o.events <= quorix::tools::most_events && o.seed >= 0 &&
-             o.seed <= quorix::tools::largest_seed),
+  check(p.status != 0 || p.value.help ||
+            (o.events.value_or(1) >= 1 && o.events.value_or(1) <= quorix::tools::most_events &&
+             o.seed.value_or(0) >= 0 && o.seed.value_or(0) <= quorix::tools::largest_seed),
         "accepted options out of range", text);
   check(p.status == 0 || (!p.error.empty() && p.error.find('\n') == std::string::npos),
         "error is not one line", text);

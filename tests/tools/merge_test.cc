@@ -211,7 +211,8 @@ TEST_F(Merge, OutputsAreCheckedAgainstEveryFile) {
        "OUT.json and --histograms name the same file"},
       {{"dangling.json", "j1.json", "j2.json", "--histograms", "fresh.json"},
        "OUT.json and --histograms name the same file"},
-      {{"m.json", "j1.json", "j2.json", "--histograms", "."}, "the histogram output . is a directory"},
+      {{"m.json", "j1.json", "j2.json", "--histograms", "."},
+       "cannot write the histogram output .: Is a directory"},
   };
   const std::vector<std::string> kept = {"j1.json", "j2.json", "j1.hist", "j2.hist"};
   std::vector<std::string> before;
@@ -287,7 +288,8 @@ TEST_F(Merge, RunRecordsAreComparedWithoutTheirPerJobMembers) {
   EXPECT_EQ(ordered_json::parse(read_file("m.json"))["run"].dump(),
             R"({"generator":"QUORX4","events":300,"batch":{"tasks":2},"zmin":[0.5,0.9]})");
   // An old summary beside a new one.
-  EXPECT_EQ(run_program({"merge", "n.json", "r1.json", "j2.json"}).status, 0);
+  edited("old.json", [](ordered_json& d) { d.erase("run"); });
+  EXPECT_EQ(run_program({"merge", "n.json", "r1.json", "old.json"}).status, 0);
   EXPECT_TRUE(ordered_json::parse(read_file("n.json"))["run"].is_null());
 
   ordered_json other = record("j2.json", 2, 2, "600");
@@ -316,8 +318,8 @@ TEST_F(Merge, RunRecordsAreComparedWithoutTheirPerJobMembers) {
   }
 }
 
-// --jobs N: fewer jobs are refused with the count missing, more too; N is
-// a whole number from 1.
+// --jobs N: fewer jobs are refused with the count missing (and the tasks,
+// when the jobs' records name them), more too; N is a whole number from 1.
 TEST_F(Merge, JobsCountsTheJobsGiven) {
   EXPECT_EQ(run_program({"merge", "m.json", "j1.json", "j2.json", "--jobs", "2"}).status, 0);
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
@@ -328,6 +330,18 @@ TEST_F(Merge, JobsCountsTheJobsGiven) {
       {{"--jobs", "x"}, "--jobs: not a number of jobs (1 or more): 'x'"},
       {{"--jobs"}, "--jobs needs a number of jobs"},
   };
+  // Jobs of a batch name their tasks: the missing ones are listed.
+  for (const int task : {2, 5}) {
+    const std::string name = "task" + std::to_string(task) + ".json";
+    ordered_json d = ordered_json::parse(read_file(task == 2 ? "j1.json" : "j2.json"));
+    d["run"]["batch"] = {{"task", task}, {"tasks", 5}};
+    write_text(name, d.dump(2));
+  }
+  const program_result r = run_program({"merge", "out.json", "task2.json", "task5.json", "--jobs", "5"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "quorix merge: the run has 5 jobs (--jobs), 2 given: 3 missing (tasks 1, 3, 4)\n");
+  EXPECT_FALSE(exists("out.json"));
+
   for (const auto& [extra, message] : cases) {
     SCOPED_TRACE(message);
     std::vector<std::string> args = {"merge", "out.json", "j1.json", "j2.json"};

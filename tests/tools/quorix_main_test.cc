@@ -9,6 +9,7 @@
 #include <HepMC3/ReaderAscii.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -417,7 +418,7 @@ TEST(QuorixProgram, ValidityDomainOfTheSettings) {
 TEST(QuorixProgram, HelpPrintsUsage) {
   const program_result r = run_program({"--events", "5", "--help"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out.rfind("usage: quorix [--generator NAME] [--cmd FILE] [--events N]", 0), 0u)
+  EXPECT_EQ(r.out.rfind("usage: quorix [--card FILE] [--task N] [--generator NAME] [--cmd FILE]", 0), 0u)
       << r.out;
   EXPECT_NE(r.out.find("--hepmc FILE"), std::string::npos);
   EXPECT_EQ(r.err, "");
@@ -857,10 +858,10 @@ TEST(QuorixProgram, SelectionsLeaveTheEventsAsTheyWere) {
       expected.replace(expected.find(from), from.size(), to);
     EXPECT_TRUE(selected.out.starts_with(expected + "\n QUORIX selections"));
     EXPECT_EQ(plain.out.find("selections"), std::string::npos);
-    const std::string json = read_file("a.json");
-    EXPECT_EQ(json.find("\"generation\""), std::string::npos);
-    EXPECT_EQ(json.find("\"selections\""), std::string::npos);
-    EXPECT_TRUE(json.ends_with("\"histograms\": null\n}\n"));
+    const nlohmann::json json = nlohmann::json::parse(read_file("a.json"));
+    EXPECT_FALSE(json.contains("generation"));
+    EXPECT_FALSE(json.contains("selections"));
+    EXPECT_TRUE(json.at("histograms").is_null());
   }
 }
 
@@ -1271,6 +1272,10 @@ TEST(QuorixProgram, MergedJobsAreOneRun) {
                          "--summary", "peltra.json"})
                 .status,
             0);
+  ASSERT_EQ(run_program({"--weighted", "--events", "4000", "--seed", "9", "--summary",
+                         "nohist.json"})
+                .status,
+            0);
   write_text("bad.json", "{\"program\": \"quorix\", \"version\": \"0\"}\n");
   // A job whose histogram file the store cannot read.
   std::string broken = parts[1];
@@ -1291,8 +1296,10 @@ TEST(QuorixProgram, MergedJobsAreOneRun) {
        "quorix merge: cannot use the job bad.json: no field \"generator\""},
       {{"j1.json", "missing.json"},
        "quorix merge: cannot use the job missing.json: cannot read it"},
-      {{"j1.json", "long.json", "--histograms", "x.hist"},
-       "quorix merge: the job long.json wrote no histogram file (--histograms)"},
+      {{"j1.json", "long.json"},
+       "quorix merge: the jobs differ in run.events: j1.json has 4000, long.json has 16000"},
+      {{"j1.json", "nohist.json", "--histograms", "x.hist"},
+       "quorix merge: the job nohist.json wrote no histogram file (--histograms)"},
       {{"j1.json", "broken.json", "--histograms", "x.hist"},
        "quorix merge: the histogram store stopped (its message is above)"},
       {{"j1.json", "j2.json", "--histograms", "out.json"},

@@ -1,0 +1,10 @@
+// Exit statuses of the quorix program, the same for every command.
+#pragma once
+
+namespace quorix::tools {
+
+constexpr int file_error = 1;     // a file that cannot be read or written, unusable settings
+constexpr int usage_error = 2;    // a wrong option, run card key or value
+constexpr int stopped_status = 3; // the library stopped the generator
+
+}  // namespace quorix::tools

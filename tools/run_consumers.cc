@@ -1,0 +1,56 @@
+// The consumers of a quorix run's events.
+#include "tools/run_consumers.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "records/records.h"
+#include "run/run.h"
+
+namespace quorix::tools {
+namespace {
+
+constexpr int32_t output_unit = 6;
+constexpr double progress_interval = 0.5;  // seconds between progress lines
+
+double seconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+}  // namespace
+
+void event_dump::event(int64_t n, double) {
+  if (n <= count_) dump_event(output_unit, true);
+}
+
+void selection_consumer::event(int64_t, double weight) {
+  if (selections_.add(MOMSET, weight)) edges_.add(weight);
+}
+
+void event_file_consumer::event(int64_t n, double weight) {
+  // The running cross-section (nb) and relative error, without printing.
+  quorix(1, result_, counts_);
+  file_.write_event(n, weight, result_[9], result_[9] * result_[10], n, attempts_of(g_, n));
+}
+
+progress_line::progress_line(int64_t total)
+    : total_(total), shown_(isatty(STDERR_FILENO) != 0), start_(clock::now()), last_(start_) {}
+
+void progress_line::event(int64_t done, double) {
+  if (!shown_ || done % 256 != 0) return;
+  const auto now = clock::now();
+  if (seconds(now - last_) < progress_interval) return;
+  last_ = now;
+  const double rate = done / seconds(now - start_);
+  std::fprintf(stderr, "\r quorix: %lld of %lld events, %.0f events/s, %.0f s left   ",
+               static_cast<long long>(done), static_cast<long long>(total_), rate,
+               (total_ - done) / rate);
+  written_ = true;
+}
+
+void progress_line::finish() {
+  if (written_) std::fprintf(stderr, "\r%78s\r", "");
+}
+
+}  // namespace quorix::tools

@@ -1,0 +1,71 @@
+// What a quorix run does with each event, one consumer each: the dump of
+// the first events on standard output, the selections with the check of the
+// generated range's edges, the HepMC3 event file with the running
+// cross-section, and the progress line on a terminal.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+#include "tools/event_loop.h"
+#include "tools/generation_range.h"
+#include "tools/hepmc_output.h"
+#include "tools/selection.h"
+
+namespace quorix::tools {
+
+// The first `count` events on unit 6, as run control dumps them.
+class event_dump : public event_consumer {
+ public:
+  explicit event_dump(int64_t count) : count_(count) {}
+  void event(int64_t n, double weight) override;
+
+ private:
+  int64_t count_;
+};
+
+// Every event into the selections; those inside one feed the edge check.
+class selection_consumer : public event_consumer {
+ public:
+  selection_consumer(event_selections& selections, generation_edge_check& edges)
+      : selections_(selections), edges_(edges) {}
+  void event(int64_t n, double weight) override;
+
+ private:
+  event_selections& selections_;
+  generation_edge_check& edges_;
+};
+
+// Every event into the event file, with the cross-section so far from the
+// dispatcher's mode 1 (it prints nothing).
+class event_file_consumer : public event_consumer {
+ public:
+  event_file_consumer(hepmc_output& file, generator g) : file_(file), g_(g) {}
+  void event(int64_t n, double weight) override;
+
+ private:
+  hepmc_output& file_;
+  generator g_;
+  // Results of the final modes go to vectors of their own, so the input
+  // vectors stay as they were given.
+  double result_[100] = {};
+  int32_t counts_[100] = {};
+};
+
+// Progress on standard error while it is a terminal: events, rate, time left.
+class progress_line : public event_consumer {
+ public:
+  explicit progress_line(int64_t total);
+  void event(int64_t n, double weight) override;
+  // Clears the line so that the summary starts on a clean terminal.
+  void finish() override;
+
+ private:
+  using clock = std::chrono::steady_clock;
+  int64_t total_;
+  bool shown_;
+  bool written_ = false;
+  clock::time_point start_, last_;
+};
+
+}  // namespace quorix::tools

@@ -1,0 +1,451 @@
+// The run plan: the card and the options made into one checked run.  Each
+// value is taken from the options, else the card, else its default; each
+// refusal names where the value came from ("--theta" or "run.toml:9:
+// selection.theta_mrad").
+#include "tools/run_plan.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "io/io.h"
+#include "multiphoton/multiphoton.h"
+#include "run/run.h"
+#include "tools/command_file.h"
+#include "tools/options.h"
+
+namespace quorix::tools {
+namespace {
+
+constexpr const char* default_command_file = "quorix.cmd";
+constexpr const char* built_in_commands[] = {"ENERGY=91.187", "THETAMIN=0.024", "THETAMAX=0.058",
+                                             "IRCUT=0.001", "EVENTSTOPRINT=0"};
+// The built-in settings in double precision, for a card that gives some.
+constexpr double built_in_energy = 91.187, built_in_theta_min = 0.024,
+                 built_in_theta_max = 0.058, built_in_ir_cut = 0.001;
+// libf2c copies a file name into a buffer of 256 characters.
+constexpr size_t longest_unit_file_name = 255;
+// EVENTCONTROL.EVENTS before the command file is applied: a value no
+// statement stores tells that the file gave none.
+constexpr int32_t events_not_given = INT32_MIN;
+
+template <class T>
+void take(std::optional<T>& out, const std::optional<T>& over) {
+  if (over) out = over;
+}
+
+// The given key's origin in a message: the option as it was given, or the
+// card's file, line and key.
+bool from_card(const run_request& r, const std::string& key) {
+  return !r.origin_of(key).starts_with("--");
+}
+
+// The smallest energy cut of the selections (1 without any).
+double smallest_zmin(const std::vector<double>& zmins) {
+  double smallest = 1;
+  for (const double z : zmins) smallest = std::min(smallest, z);
+  return smallest;
+}
+
+// The generator and its option words, from the generator's name, weighted,
+// remove_soft, the words and their digits by name.
+refusal choose_generator(const run_request& r, run_plan& p) {
+  const std::string name = r.generator.value_or("QUORX4");
+  if (!generator_of(name, p.id))
+    return {usage_error, "unknown generator " + name + " (QUORX4, PELTRA, DORNAV, QXLOG4 or QXLOG5)"};
+  p.name = generator_name(p.id);
+  const bool weighted = r.weighted.value_or(false);
+  p.remove_soft = r.remove_soft.value_or(false);
+  if (!makes_four_momenta(p.id) && r.hepmc_file)
+    return {usage_error, std::string(p.name) + " makes no four-momenta: it cannot write --hepmc events"};
+  if (p.remove_soft && p.id != generator::quorx4)
+    return {usage_error, std::string("--remove-soft is an option of QUORX4, not of ") + p.name};
+  if (p.remove_soft && r.key_opt)
+    return {usage_error, "--remove-soft and --keyopt both set KeyRem: give one of them"};
+  int64_t key_opt = r.key_opt.value_or(default_key_opt(p.id, weighted, p.remove_soft));
+  int64_t key_rad = r.key_rad.value_or(default_key_rad(p.id));
+  for (const named_digit& d : r.digits)
+    if (const std::string wrong = set_named_digit(p.id, d.name, d.value, key_opt, key_rad); !wrong.empty())
+      return {usage_error, d.origin + ": " + wrong};
+  if (r.key_opt || r.key_rad || !r.digits.empty())
+    if (const std::string wrong = option_word_problem(p.id, key_opt, key_rad); !wrong.empty())
+      return {usage_error, wrong};
+  p.key_opt = static_cast<int32_t>(key_opt);
+  p.key_rad = static_cast<int32_t>(key_rad);
+  // Selections cut on the leptons and photons of each event: they need the
+  // four-momenta, every photon among them.
+  if (r.selections) {
+    if (!makes_four_momenta(p.id))
+      return {usage_error, std::string(p.name) + " makes no four-momenta: --select needs QUORX4, PELTRA or DORNAV"};
+    if (p.remove_soft)
+      return {usage_error, "--select needs every photon of the event, --remove-soft removes the soft ones (KeyRem 0)"};
+    if (p.id == generator::quorx4 && option_digit(p.key_opt, 100) == 0)
+      return {usage_error, "--select needs every photon of the event, KeyOpt " + std::to_string(p.key_opt) +
+                               " removes the soft ones (KeyRem 0)"};
+  }
+  // KeyWgt 0 is the unweighted run of QUORX4 and PELTRA; DORNAV and the
+  // QXLOG generators weight every event.
+  p.weighted = option_digit(p.key_opt, 10) != 0 || p.id == generator::dornav || !makes_four_momenta(p.id);
+  if ((r.seed || r.task) && option_digit(p.key_opt, 1) != 1)
+    return {usage_error, "--seed seeds marran (KeyRnd 1), but KeyOpt " + std::to_string(p.key_opt) +
+                             " selects KeyRnd " + std::to_string(option_digit(p.key_opt, 1))};
+  return {};
+}
+
+// The selections' own values need a selection, the cone a calorimetric one.
+refusal check_selection_request(const run_request& r) {
+  if (!r.selections) {
+    const std::pair<bool, const char*> settings[] = {{r.theta.has_value(), "selection.theta"},
+                                                     {r.narrow.has_value(), "selection.narrow"},
+                                                     {r.zmins.has_value(), "selection.zmin"},
+                                                     {r.cone.has_value(), "selection.cone"}};
+    for (const auto& [given, key] : settings)
+      if (given)
+        return {usage_error, r.origin_of(key) + (from_card(r, key) ? " needs selection.kinds" : " needs --select")};
+  }
+  if (r.cone && std::find(r.selections->begin(), r.selections->end(), selection_kind::calo) == r.selections->end())
+    return {usage_error, from_card(r, "selection.cone") ? r.origin_of("selection.cone") + " is a setting of calo selections"
+                                                        : "--cone is a setting of --select calo"};
+  if (r.theta && r.narrow)
+    if (const std::string wrong = narrow_problem(*r.theta, *r.narrow, false); !wrong.empty())
+      return {usage_error, wrong};
+  return {};
+}
+
+// The job's seed and output names of a batch task.
+refusal resolve_task(const run_request& r, run_plan& p) {
+  if (r.seed) {
+    p.seed_given = true;
+    p.seed = static_cast<int32_t>(*r.seed);
+  }
+  if (r.tasks && r.task && !(1 <= *r.task && *r.task <= *r.tasks))
+    return {usage_error, r.origin_of("batch.task") + " is task " + std::to_string(*r.task) + ", the batch has tasks 1 to " +
+                             std::to_string(*r.tasks)};
+  if (r.task) {
+    // Each task its own sequence: the base seed (0 without one) plus the task.
+    const int64_t seed = r.seed.value_or(0) + *r.task;
+    if (seed > largest_seed)
+      return {usage_error, "the seed of task " + std::to_string(*r.task) + " would be " + std::to_string(seed) +
+                               ", above 942438977: give a smaller seed"};
+    p.seed_given = true;
+    p.seed = static_cast<int32_t>(seed);
+  }
+  struct named {
+    const std::optional<std::string>* given;
+    std::string* out;
+    const char* key;
+  };
+  const named outputs[] = {{&r.report_file, &p.report_file, "output.report"},
+                           {&r.hepmc_file, &p.hepmc_file, "output.events"},
+                           {&r.summary_file, &p.summary_file, "output.summary"},
+                           {&r.histograms_file, &p.histograms_file, "output.histograms"}};
+  for (const named& o : outputs) {
+    if (!*o.given) continue;
+    const std::string& name = **o.given;
+    if (r.task)
+      *o.out = task_name(name, *r.task);
+    else if (name.find("{task}") != std::string::npos)
+      return {usage_error, r.origin_of(o.key) + " " + name + " names a task, but no task is given (--task N)"};
+    else
+      *o.out = name;
+  }
+  if (p.report_file.size() > longest_unit_file_name)
+    return {file_error, "the name of the report file is longer than 255 characters"};
+  if (p.histograms_file.size() > longest_unit_file_name)
+    return {file_error, "the name of the histogram file is longer than 255 characters"};
+  // Two outputs under one name would overwrite each other.
+  const std::pair<const char*, const std::string*> names[] = {{"--report", &p.report_file},
+                                                              {"--hepmc", &p.hepmc_file},
+                                                              {"--summary", &p.summary_file},
+                                                              {"--histograms", &p.histograms_file}};
+  for (size_t a = 0; a < std::size(names); ++a)
+    for (size_t b = a + 1; b < std::size(names); ++b)
+      if (!names[a].second->empty() && *names[a].second == *names[b].second &&
+          (a != 0 || r.report_file.has_value()))
+        return {usage_error, std::string(names[a].first) + " and " + names[b].first + " name the same file"};
+  return {};
+}
+
+// Where the settings come from: the card's own values, a command file, or
+// the built-in ones.
+refusal choose_settings(const run_request& r, run_plan& p) {
+  if (r.settings.any() && r.command_file)
+    return {usage_error, r.origin_of("settings.command_file") +
+                             ": the card gives its settings itself; a command file cannot give them too"};
+  if (r.settings.any()) {
+    p.settings_from_card = true;
+    p.source = "the run card " + p.card_file;
+    return {};
+  }
+  if (r.command_file)
+    p.command_file = *r.command_file;
+  else if (::access(default_command_file, F_OK) == 0)
+    p.command_file = default_command_file;
+  p.source = p.command_file.empty() ? "the built-in settings" : p.command_file;
+  if (!p.command_file.empty()) return read_command_file(p.command_file, p.records);
+  return {};
+}
+
+// The generator needs a positive energy, angles 0 < THETAMIN < THETAMAX and
+// an infrared cut inside (0, 1); with anything else it would find no event
+// or stop, so such settings are refused before it starts.
+std::string settings_values() {
+  const quorix_eventcontrol& c = EVENTCONTROL;
+  char values[200];
+  std::snprintf(values, sizeof values, "ENERGY=%g THETAMIN=%g THETAMAX=%g IRCUT=%g", c.ENERGY, c.THETAMIN,
+                c.THETAMAX, c.IRCUT);
+  return values;
+}
+refusal check_settings(const std::string& source) {
+  const quorix_eventcontrol& c = EVENTCONTROL;
+  if (!(c.ENERGY > 0 && c.THETAMIN > 0 && c.THETAMIN < c.THETAMAX && c.IRCUT > 0 && c.IRCUT < 1))
+    return {file_error, source + " gives no usable settings (" + settings_values() +
+                            "; needed: ENERGY > 0, 0 < THETAMIN < THETAMAX, 0 < IRCUT < 1)"};
+  if (2 * c.THETAMAX >= std::numbers::pi)
+    return {file_error, source + ": " + settings_values() + ": 2 THETAMAX reaches pi, the generated range would wrap past it"};
+  return {};
+}
+
+// Within the usable settings, those outside the range where QUORX4's
+// results are right are refused with their reason, or warned about.
+refusal check_validity(const run_plan& p) {
+  if (p.id != generator::quorx4) return {};
+  const quorx4_validity v = quorx4_validity_of(p.xpar, p.npar);
+  if (!v.refusal.empty())
+    return {file_error, p.source + ": " + settings_values() + ": " + v.refusal +
+                            ", where the results are wrong (needed: ENERGY <= 1e6 GeV and THETAMIN * ENERGY >= 0.046 GeV)"};
+  if (!v.warning.empty())
+    std::fprintf(stderr, "quorix: warning: %s: results may be off by more than 0.1 %%: %s\n", p.source.c_str(),
+                 v.warning.c_str());
+  return {};
+}
+
+// The card's settings, as EVENTCONTROL holds them, printed as they are set.
+void apply_card_settings(run_plan& p) {
+  const card_settings& s = p.request.settings;
+  EVENTCONTROL.ENERGY = s.energy.value_or(built_in_energy);
+  EVENTCONTROL.THETAMIN = s.theta_min.value_or(built_in_theta_min);
+  EVENTCONTROL.THETAMAX = s.theta_max.value_or(built_in_theta_max);
+  EVENTCONTROL.IRCUT = s.ir_cut.value_or(built_in_ir_cut);
+  EVENTCONTROL.EVENTSTOPRINT = static_cast<int32_t>(s.events_to_print.value_or(0));
+  io::flush();
+  std::printf(" quorix: settings of the run card %s: ENERGY=%.17g THETAMIN=%.17g THETAMAX=%.17g IRCUT=%.17g EVENTSTOPRINT=%d\n",
+              p.card_file.c_str(), EVENTCONTROL.ENERGY, EVENTCONTROL.THETAMIN, EVENTCONTROL.THETAMAX,
+              EVENTCONTROL.IRCUT, EVENTCONTROL.EVENTSTOPRINT);
+  std::fflush(stdout);
+}
+
+// The number of events: the options', the card's, the command file's
+// EVENTS, or the default.
+refusal choose_events(run_plan& p, bool file_gave_events) {
+  const run_request& r = p.request;
+  if (r.events) {
+    p.events = *r.events;
+    if (file_gave_events)
+      p.events_note = "quorix: " + r.origin_of("events") + " gives the number of events, " +
+                      std::to_string(p.events) + "; EVENTS=" + std::to_string(EVENTCONTROL.EVENTS) + " of " +
+                      p.command_file + " is not used";
+    return {};
+  }
+  if (file_gave_events) {
+    if (EVENTCONTROL.EVENTS < 1)
+      return {file_error, p.command_file + ": EVENTS=" + std::to_string(EVENTCONTROL.EVENTS) +
+                              ": the number of events must be between 1 and 2147483647"};
+    p.events = EVENTCONTROL.EVENTS;
+    p.events_from = "(EVENTS of " + p.command_file + ")";
+    return {};
+  }
+  p.events = default_events;
+  return {};
+}
+
+}  // namespace
+
+run_request overlay(const run_request& under, const run_request& over) {
+  run_request r = under;
+  take(r.generator, over.generator);
+  take(r.command_file, over.command_file);
+  // A command file named on the command line replaces the card's settings.
+  if (over.command_file) r.settings = {};
+  take(r.settings.energy, over.settings.energy);
+  take(r.settings.theta_min, over.settings.theta_min);
+  take(r.settings.theta_max, over.settings.theta_max);
+  take(r.settings.ir_cut, over.settings.ir_cut);
+  take(r.settings.events_to_print, over.settings.events_to_print);
+  take(r.events, over.events);
+  take(r.weighted, over.weighted);
+  take(r.seed, over.seed);
+  // Option words given whole replace the card's digits by name too.
+  if (over.key_opt || over.key_rad) r.digits.clear();
+  take(r.key_opt, over.key_opt);
+  take(r.key_rad, over.key_rad);
+  r.digits.insert(r.digits.end(), over.digits.begin(), over.digits.end());
+  take(r.remove_soft, over.remove_soft);
+  take(r.selections, over.selections);
+  take(r.theta, over.theta);
+  take(r.narrow, over.narrow);
+  take(r.zmins, over.zmins);
+  take(r.cone, over.cone);
+  take(r.generate, over.generate);
+  take(r.report_file, over.report_file);
+  take(r.hepmc_file, over.hepmc_file);
+  take(r.summary_file, over.summary_file);
+  take(r.histograms_file, over.histograms_file);
+  take(r.task, over.task);
+  take(r.tasks, over.tasks);
+  take(r.merged_summary, over.merged_summary);
+  take(r.merged_histograms, over.merged_histograms);
+  // The later origin of a key comes first when it is looked up.
+  r.origins.insert(r.origins.begin(), over.origins.begin(), over.origins.end());
+  return r;
+}
+
+namespace {
+
+// The name with "{task}" replaced by label, or ".label" before its last
+// extension.
+std::string labelled_name(const std::string& name, const std::string& n) {
+  std::string out = name;
+  bool replaced = false;
+  for (size_t at = out.find("{task}"); at != std::string::npos; at = out.find("{task}", at + n.size())) {
+    out.replace(at, 6, n);
+    replaced = true;
+  }
+  if (replaced) return out;
+  const size_t slash = out.find_last_of('/');
+  const size_t dot = out.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == slash + 1)
+    return out + "." + n;
+  return out.substr(0, dot) + "." + n + out.substr(dot);
+}
+
+}  // namespace
+
+std::string task_name(const std::string& name, int64_t task) {
+  return labelled_name(name, std::to_string(task));
+}
+
+refusal prepare_plan(const run_request& card, const run_request& options, const std::string& card_file,
+                     run_plan& plan) {
+  plan = run_plan{};
+  plan.card_file = card_file;
+  plan.request = overlay(card, options);
+  const run_request& r = plan.request;
+  if (refusal wrong = choose_generator(r, plan)) return wrong;
+  if (refusal wrong = check_selection_request(r)) return wrong;
+  if (refusal wrong = resolve_task(r, plan)) return wrong;
+  if (r.selections) plan.kinds = *r.selections;
+  if (r.zmins) plan.zmins = *r.zmins;
+  if (r.cone) plan.cone = *r.cone;
+  plan.asymmetric = r.narrow.has_value();
+  if (r.narrow) plan.narrow = *r.narrow;
+  if (refusal wrong = choose_settings(r, plan)) return wrong;
+  return {};
+}
+
+refusal apply_settings(run_plan& p) {
+  const run_request& r = p.request;
+  EVENTCONTROL.EVENTS = events_not_given;
+  if (p.settings_from_card) {
+    apply_card_settings(p);
+  } else if (p.command_file.empty()) {
+    std::printf(" quorix: no %s here, using the built-in settings:\n", default_command_file);
+    for (const char* command : built_in_commands) quorixcommands(command);
+  } else {
+    std::printf(" quorix: reading %s\n", p.command_file.c_str());
+    apply_command_records(p.command_file, p.records);
+  }
+  const bool file_gave_events = EVENTCONTROL.EVENTS != events_not_given;
+  if (!file_gave_events) EVENTCONTROL.EVENTS = 0;
+  if (refusal wrong = check_settings(p.source)) return wrong;
+  if (refusal wrong = choose_events(p, file_gave_events)) return wrong;
+
+  // The selections' angles default to those of the settings; the range
+  // generated is given, chosen around them, or the host's.
+  p.selected = r.theta ? *r.theta : angle_range{EVENTCONTROL.THETAMIN, EVENTCONTROL.THETAMAX};
+  if (p.selecting() && p.asymmetric)
+    if (const std::string wrong = narrow_problem(p.selected, p.narrow, !r.theta && !p.settings_from_card);
+        !wrong.empty())
+      return {usage_error, wrong};
+  const angle_range host = default_generation_range(EVENTCONTROL);
+  const angle_range chosen = p.selecting() ? generation_range_for(p.id, p.selected, smallest_zmin(p.zmins)) : host;
+  p.generated = r.generate ? *r.generate : chosen;
+  p.generate_explicit = r.generate && !(p.generated.min == chosen.min && p.generated.max == chosen.max);
+  if (!(0 < p.generated.min && p.generated.max < std::numbers::pi)) {
+    char line[300];
+    std::snprintf(line, sizeof line,
+                  "the range generated for --theta %.10g:%.10g would be %.10g:%.10g rad, outside 0 < theta < pi: give "
+                  "the generated range with --generate A:B",
+                  p.selected.min, p.selected.max, p.generated.min, p.generated.max);
+    return {usage_error, line};
+  }
+  p.npar[0] = p.key_opt;
+  p.npar[1] = p.key_rad;
+  // The host's range takes the host's inputs as they are, bit for bit.
+  p.default_inputs = p.generated.min == host.min && p.generated.max == host.max;
+  if (p.default_inputs)
+    generator_inputs(p.id, EVENTCONTROL, p.xpar);
+  else
+    generator_inputs_for_range(p.id, EVENTCONTROL, p.generated, p.xpar);
+  return check_validity(p);
+}
+
+run_request resolved_request(const run_plan& p) {
+  run_request r;
+  r.generator = p.name;
+  r.events = p.events;
+  r.weighted = p.weighted;
+  if (p.request.seed) r.seed = p.request.seed;
+  if (p.id == generator::quorx4) r.remove_soft = p.remove_soft;
+  if (!p.settings_from_card) r.command_file = p.command_file.empty() ? "built-in" : p.command_file;
+  r.settings.energy = EVENTCONTROL.ENERGY;
+  r.settings.theta_min = EVENTCONTROL.THETAMIN;
+  r.settings.theta_max = EVENTCONTROL.THETAMAX;
+  r.settings.ir_cut = EVENTCONTROL.IRCUT;
+  r.settings.events_to_print = EVENTCONTROL.EVENTSTOPRINT;
+  r.key_opt = p.key_opt;
+  r.key_rad = p.key_rad;
+  if (p.selecting()) {
+    r.selections = p.kinds;
+    r.theta = p.selected;
+    if (p.asymmetric) r.narrow = p.narrow;
+    r.zmins = p.zmins;
+    if (std::find(p.kinds.begin(), p.kinds.end(), selection_kind::calo) != p.kinds.end()) r.cone = p.cone;
+  }
+  r.generate = p.generated;
+  r.report_file = p.request.report_file.value_or("fort.16");
+  r.hepmc_file = p.request.hepmc_file;
+  r.summary_file = p.request.summary_file;
+  r.histograms_file = p.request.histograms_file;
+  r.merged_summary = p.request.merged_summary;
+  r.merged_histograms = p.request.merged_histograms;
+  r.task = p.request.task;
+  r.tasks = p.request.tasks;
+  return r;
+}
+
+bool batch_files(const run_request& card, std::vector<std::string>& jobs, std::string& merged,
+                 std::string& merged_histograms, std::string& why) {
+  if (!card.tasks) {
+    why = "the card gives no number of tasks ([batch] tasks = N)";
+    return false;
+  }
+  if (!card.summary_file) {
+    why = "the card names no summary of its tasks ([output] summary = \"job.{task}.json\")";
+    return false;
+  }
+  jobs.clear();
+  for (int64_t task = 1; task <= *card.tasks; ++task) jobs.push_back(task_name(*card.summary_file, task));
+  const auto merged_name = [](const std::string& pattern) { return labelled_name(pattern, "merged"); };
+  merged = card.merged_summary.value_or(merged_name(*card.summary_file));
+  merged_histograms = card.merged_histograms ? *card.merged_histograms
+                      : card.histograms_file  ? merged_name(*card.histograms_file)
+                                              : "";
+  return true;
+}
+
+}  // namespace quorix::tools
