@@ -464,6 +464,8 @@ bool parse_summary(std::string_view text, run_summary& out, std::string& why) {
     host.THETAMIN = s.theta_min;
     host.THETAMAX = s.theta_max;
     const angle_range range = default_generation_range(host);
+    if (!std::isfinite(range.min) || !std::isfinite(range.max))
+      return read.refuse("settings", "gives a generated range that is not finite");
     s.generation_theta_min = range.min;
     s.generation_theta_max = range.max;
   }

@@ -261,6 +261,15 @@ TEST(Summary, BadTextIsOneLineNamingTheKeyOrByte) {
       {with("kind", "\"wide\""), "field \"selections.0.kind\" is neither bare nor calo"},
       {without_selection_events, "no field \"selections.0.events\""},
       {with("program", "\"other\""), "not a quorix summary"},
+      // Without "generation" the range comes from the settings: 2 THETAMAX.
+      {[&] {
+         ordered_json d = ordered_json::parse(good);
+         d.erase("generation");
+         d.erase("selections");
+         d["settings"]["THETAMAX"] = 1e308;
+         return d.dump();
+       }(),
+       "field \"settings\" gives a generated range that is not finite"},
       {with("run", "[1]"), "field \"run\" is not an object"},
       {with("run", "{\"x\": {\"y\": [1, 1e999]}}"), "field \"run.x.y.1\" is not a finite number"},
   };
