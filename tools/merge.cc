@@ -57,34 +57,38 @@ ordered_json shared_part(ordered_json run) {
   return run;
 }
 
-// The path of the first member where two records differ, empty when equal.
-std::string first_difference(const ordered_json& a, const ordered_json& b,
-                             const std::string& path) {
+// The first member where two records differ: its path and the two values
+// (null pointers where a record has no such member).
+struct difference {
+  std::string path;
+  const ordered_json *a = nullptr, *b = nullptr;
+};
+bool first_difference(const ordered_json& a, const ordered_json& b, const std::string& path,
+                      difference& d) {
   if (a.is_object() && b.is_object()) {
     for (const auto& [key, value] : a.items()) {
       const auto other = b.find(key);
-      if (other == b.end()) return path + "." + key;
-      const std::string inside = first_difference(value, *other, path + "." + key);
-      if (!inside.empty()) return inside;
+      if (other == b.end()) {
+        d = {path + "." + key, &value, nullptr};
+        return true;
+      }
+      if (first_difference(value, *other, path + "." + key, d)) return true;
     }
     for (const auto& [key, value] : b.items())
-      if (!a.contains(key)) return path + "." + key;
-    return "";
+      if (!a.contains(key)) {
+        d = {path + "." + key, nullptr, &value};
+        return true;
+      }
+    return false;
   }
-  return a == b ? "" : path;
+  if (a == b) return false;
+  d = {path, &a, &b};
+  return true;
 }
 
-// The value at a dotted path of a record as short text, "nothing" when absent.
-std::string value_at(const ordered_json& record, const std::string& path) {
-  const ordered_json* v = &record;
-  size_t start = path.find('.');
-  while (start != std::string::npos) {
-    const size_t end = path.find('.', start + 1);
-    const std::string key = path.substr(start + 1, end == std::string::npos ? end : end - start - 1);
-    if (!v->is_object() || !v->contains(key)) return "nothing";
-    v = &(*v)[key];
-    start = end;
-  }
+// A record's value as short text for a message, "nothing" when absent.
+std::string shown(const ordered_json* v) {
+  if (v == nullptr) return "nothing";
   std::string text = v->dump(-1, ' ', false, ordered_json::error_handler_t::replace);
   if (text.size() > 80) text = text.substr(0, 80) + "...";
   for (char& c : text)
@@ -171,8 +175,7 @@ int merge_main(const std::vector<std::string_view>& args) {
     // Old summaries carry no run record: they are compared by the above.
     if (!a.run.is_null() && !b.run.is_null()) {
       const ordered_json x = shared_part(a.run), y = shared_part(b.run);
-      const std::string member = first_difference(x, y, "run");
-      if (!member.empty()) differ(member, value_at(x, member), value_at(y, member));
+      if (difference d; first_difference(x, y, "run", d)) differ(d.path, shown(d.a), shown(d.b));
     }
     for (const int64_t seed : b.seeds) {
       const auto [where, fresh] = seed_of.emplace(seed, jobs[j]);
@@ -200,9 +203,11 @@ int merge_main(const std::vector<std::string_view>& args) {
     }
   }
 
-  // --jobs: the run's jobs all there, by count; by task number too when
-  // every job's record has one (tasks 1 to N).
-  const int64_t given = static_cast<int64_t>(jobs.size());
+  // --jobs: the run's jobs all there, by count (of seeds); by task number
+  // too when every job's record has one (tasks 1 to N).
+  // A merged summary given as a job counts as its jobs.
+  int64_t given = 0;
+  for (const run_summary& p : parts) given += static_cast<int64_t>(p.seeds.size());
   if (expected_jobs != 0 && given > expected_jobs)
     merge_fail(file_error, "--jobs " + std::to_string(expected_jobs) + ", but " +
                                std::to_string(given) + " jobs are given");
@@ -216,7 +221,7 @@ int merge_main(const std::vector<std::string_view>& args) {
       if (task != nullptr) tasks.insert(task->get<int64_t>());
     }
     std::string which;
-    if (static_cast<int64_t>(tasks.size()) == given &&
+    if (tasks.size() == parts.size() && static_cast<int64_t>(tasks.size()) == given &&
         std::all_of(tasks.begin(), tasks.end(),
                     [&](int64_t t) { return 1 <= t && t <= expected_jobs; })) {
       int64_t listed = 0;

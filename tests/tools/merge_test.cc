@@ -330,6 +330,11 @@ TEST_F(Merge, JobsCountsTheJobsGiven) {
       {{"--jobs", "x"}, "--jobs: not a number of jobs (1 or more): 'x'"},
       {{"--jobs"}, "--jobs needs a number of jobs"},
   };
+  // A merged summary counts as the jobs it holds.
+  EXPECT_EQ(run_program({"merge", "again.json", "m.json", "--jobs", "2"}).status, 0);
+  const program_result short_of_one = run_program({"merge", "out.json", "m.json", "--jobs=3"});
+  EXPECT_EQ(short_of_one.err, "quorix merge: the run has 3 jobs (--jobs), 2 given: 1 missing\n");
+
   // Jobs of a batch name their tasks: the missing ones are listed.
   for (const int task : {2, 5}) {
     const std::string name = "task" + std::to_string(task) + ".json";
