@@ -101,8 +101,11 @@ class summary_reader {
       out = static_cast<int64_t>(u);
     } else if (v.is_number_integer()) {
       out = v.get<int64_t>();
+    } else if (v.is_number_float() && std::abs(v.get<double>()) >= 0x1p63) {
+      // A whole number too long for 64 bits reaches us as a double.
+      return refuse(path, "does not fit in 64 bits (" + printable(v.dump()) + ")");
     } else {
-      return refuse(path, "is not a whole number");
+      return refuse(path, "is not a whole number (" + printable(v.dump()) + ")");
     }
     if (out < 0 && least >= 0) return refuse(path, "is negative (" + v.dump() + ")");
     if (out < least || out > most)
@@ -231,9 +234,16 @@ bool parse_document(std::string_view text, ordered_json& document, std::string& 
   } catch (const ordered_json::parse_error& e) {
     why = "not valid JSON at byte " + std::to_string(e.byte) + ": " + parser_message(e.what());
     return false;
-  } catch (const ordered_json::out_of_range&) {
-    // A number too large for a double.
-    why = "field \"" + printable(path(open.size())) + "\" is not a finite number";
+  } catch (const ordered_json::out_of_range& e) {
+    // A number too large for a double; the library's message quotes it.
+    const std::string message = e.what();
+    const size_t open_quote = message.find('\''), close_quote = message.rfind('\'');
+    const std::string number = open_quote < close_quote
+                                   ? " (" + printable(message.substr(open_quote + 1,
+                                                                     close_quote - open_quote - 1)) +
+                                         ")"
+                                   : "";
+    why = "field \"" + printable(path(open.size())) + "\" is not a finite number" + number;
     return false;
   } catch (const ordered_json::exception& e) {
     why = "not valid JSON: " + parser_message(e.what());

@@ -91,7 +91,8 @@ TEST_F(Merge, BadJobsAreRefusedInOneLine) {
       {replaced(job, "sum_weights", "Infinity"),
        "not valid JSON at byte 0: syntax error while parsing value - invalid literal; last read: "
        "'\"sum_weights\": I'"},
-      {replaced(job, "sum_weights", "1e999"), "field \"sum_weights\" is not a finite number"},
+      {replaced(job, "sum_weights", "1e999"),
+       "field \"sum_weights\" is not a finite number (1e999)"},
       {replaced(job, "events", "9223372036854775808"),
        "field \"events\" does not fit in 64 bits (9223372036854775808)"},
       {replaced(job, "attempts", "-300"), "field \"attempts\" is negative (-300)"},

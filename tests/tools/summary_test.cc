@@ -239,13 +239,15 @@ TEST(Summary, BadTextIsOneLineNamingTheKeyOrByte) {
       {with("version", "\"0.\\uZZZZ\""), "not valid JSON at byte 0"},
       {with("sum_weights", "NaN"), "not valid JSON at byte 0"},
       {with("sum_weights", "Infinity"), "not valid JSON at byte 0"},
-      {with("sum_weights", "1e999"), "field \"sum_weights\" is not a finite number"},
-      {with("error_nb", "-1e400"), "field \"error_nb\" is not a finite number"},
+      {with("sum_weights", "1e999"), "field \"sum_weights\" is not a finite number (1e999)"},
+      {with("error_nb", "-1e400"), "field \"error_nb\" is not a finite number (-1e400)"},
       {with("events", "9223372036854775808"),
        "field \"events\" does not fit in 64 bits (9223372036854775808)"},
-      {with("events", "18446744073709551616"), "field \"events\" is not a whole number"},
+      {with("events", "18446744073709551616"),
+       "field \"events\" does not fit in 64 bits (1.8446744073709552e+19)"},
       {with("attempts", "-3"), "field \"attempts\" is negative (-3)"},
-      {with("events", "1e3"), "field \"events\" is not a whole number"},
+      {with("events", "1e3"), "field \"events\" is not a whole number (1000.0)"},
+      {with("KeyRad", "\"1022\""), "field \"KeyRad\" is not a whole number (\"1022\")"},
       {with("attempts", "899"), "field \"attempts\" is 899, fewer than the 900 events"},
       {with("KeyOpt", "2147483648"), "field \"KeyOpt\" is 2147483648, outside 0..2147483647"},
       {with("seed", "-1"), "field \"seed\" is negative (-1)"},
@@ -271,7 +273,7 @@ TEST(Summary, BadTextIsOneLineNamingTheKeyOrByte) {
        }(),
        "field \"settings\" gives a generated range that is not finite"},
       {with("run", "[1]"), "field \"run\" is not an object"},
-      {with("run", "{\"x\": {\"y\": [1, 1e999]}}"), "field \"run.x.y.1\" is not a finite number"},
+      {with("run", "{\"x\": {\"y\": [1, 1e999]}}"), "field \"run.x.y.1\" is not a finite number (1e999)"},
   };
   for (const bad_text& c : cases) {
     SCOPED_TRACE(c.why);
