@@ -5,6 +5,7 @@
 // [24, 58]); 1 mrad = 1e-3 rad, divided exactly as the double arithmetic
 // rounds it.
 #include "tools/card.h"
+#include "tools/card_reader.h"
 
 #include <charconv>
 #include <cmath>
@@ -19,12 +20,6 @@
 
 namespace quorix::tools {
 namespace {
-
-// A card is a few dozen lines; anything larger is not one.
-constexpr size_t largest_card = 1 << 20;
-
-// Input nested deeper than any card or summary is refused before parsing.
-constexpr int deepest_nesting = 64;
 
 class card_reader {
  public:
@@ -198,6 +193,13 @@ class card_reader {
       given("settings.command_file", value, key);
       return true;
     }
+    if (name == "allow_unknown_names") {
+      bool b = false;
+      if (!flag(value, key, b)) return false;
+      request_.allow_unknown_names = b;
+      given(key, value, key);
+      return true;
+    }
     if (name == "source") {  // where a replayed run's settings came from
       std::string t;
       return text(value, key, t);
@@ -224,7 +226,7 @@ class card_reader {
     } else {
       return wrong(value, key,
                    "unknown key ([settings] holds energy_gev, theta_rad or theta_mrad, ir_cut, "
-                   "events_to_print, or command_file)");
+                   "events_to_print, or command_file and allow_unknown_names)");
     }
     given("settings." + (angle_key(name, "theta") ? std::string("theta") : name), value, key);
     return true;
@@ -321,6 +323,13 @@ class card_reader {
 
   bool output(const std::string& key, const toml::node& value) {
     const std::string name = key.substr(key.find('.') + 1);
+    if (name == "allow_devices") {
+      bool b = false;
+      if (!flag(value, key, b)) return false;
+      request_.allow_devices = b;
+      given(key, value, key);
+      return true;
+    }
     std::optional<std::string>* file = name == "report"              ? &request_.report_file
                                        : name == "events"            ? &request_.hepmc_file
                                        : name == "summary"           ? &request_.summary_file
@@ -330,7 +339,7 @@ class card_reader {
                                                                      : nullptr;
     if (file == nullptr)
       return wrong(value, key, "unknown key ([output] holds report, events, summary, histograms, "
-                               "merged_summary, merged_histograms)");
+                               "merged_summary, merged_histograms, allow_devices)");
     std::string t;
     if (!text(value, key, t)) return false;
     *file = t;
@@ -359,218 +368,10 @@ class card_reader {
   std::string error_;
 };
 
-// The deepest nesting of brackets and braces outside strings: a summary or
-// card nested deeper than any real one is refused before a parser recurses.
-int nesting(const std::string& text) {
-  int depth = 0, deepest = 0;
-  bool in_string = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (in_string) {
-      if (c == '\\') ++i;
-      else if (c == '"') in_string = false;
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      deepest = std::max(deepest, ++depth);
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return deepest;
-}
-
-// A summary's run record as a TOML table, to be read as a card.
-void to_toml(const nlohmann::json& value, toml::table& out);
-std::unique_ptr<toml::node> toml_value(const nlohmann::json& value) {
-  if (value.is_object()) {
-    auto t = std::make_unique<toml::table>();
-    to_toml(value, *t);
-    return t;
-  }
-  if (value.is_array()) {
-    auto a = std::make_unique<toml::array>();
-    for (const auto& item : value)
-      if (auto v = toml_value(item)) a->push_back(std::move(*v));
-    return a;
-  }
-  if (value.is_boolean()) return std::make_unique<toml::value<bool>>(value.get<bool>());
-  if (value.is_number_integer() && !value.is_number_unsigned())
-    return std::make_unique<toml::value<int64_t>>(value.get<int64_t>());
-  if (value.is_number_unsigned()) {
-    const uint64_t u = value.get<uint64_t>();
-    if (u <= static_cast<uint64_t>(INT64_MAX))
-      return std::make_unique<toml::value<int64_t>>(static_cast<int64_t>(u));
-    return std::make_unique<toml::value<double>>(static_cast<double>(u));
-  }
-  if (value.is_number_float()) return std::make_unique<toml::value<double>>(value.get<double>());
-  if (value.is_string()) return std::make_unique<toml::value<std::string>>(value.get<std::string>());
-  return nullptr;  // null: the key is not given
-}
-void to_toml(const nlohmann::json& value, toml::table& out) {
-  for (const auto& [key, item] : value.items())
-    if (auto v = toml_value(item)) out.insert(key, std::move(*v));
-}
-
-// A double as the shortest text that reads back to it, always with a point
-// or an exponent so that TOML reads it as a float.
-std::string real_text(double x) {
-  char digits[32];
-  const auto end = std::to_chars(digits, digits + sizeof digits, x).ptr;
-  std::string t(digits, end);
-  if (t.find_first_of(".en") == std::string::npos) t += ".0";
-  return t;
-}
-std::string quoted(const std::string& s) {
-  std::ostringstream out;
-  out << toml::value<std::string>(s);
-  return out.str();
-}
-
-// The entries of a resolved request, in card order: table ("" for the top),
-// key, and the value as TOML text and as JSON.
-struct entry {
-  std::string table, key, toml;
-  nlohmann::ordered_json json;
-};
-std::vector<entry> entries(const run_request& r) {
-  std::vector<entry> e;
-  const auto add = [&e](const std::string& table, const std::string& key, std::string text,
-                        nlohmann::ordered_json json) {
-    e.push_back({table, key, std::move(text), std::move(json)});
-  };
-  const auto real = [&](const std::string& t, const std::string& k, double x) { add(t, k, real_text(x), x); };
-  const auto whole = [&](const std::string& t, const std::string& k, int64_t n) {
-    add(t, k, std::to_string(n), n);
-  };
-  const auto text = [&](const std::string& t, const std::string& k, const std::string& s) {
-    add(t, k, quoted(s), s);
-  };
-  const auto flag = [&](const std::string& t, const std::string& k, bool b) {
-    add(t, k, b ? "true" : "false", b);
-  };
-  const auto range = [&](const std::string& t, const std::string& k, const angle_range& a) {
-    add(t, k, "[" + real_text(a.min) + ", " + real_text(a.max) + "]", nlohmann::ordered_json::array({a.min, a.max}));
-  };
-  if (r.generator) text("", "generator", *r.generator);
-  if (r.events) whole("", "events", *r.events);
-  if (r.weighted) flag("", "weighted", *r.weighted);
-  if (r.seed) whole("", "seed", *r.seed);
-  if (r.remove_soft) flag("", "remove_soft", *r.remove_soft);
-  const card_settings& s = r.settings;
-  if (r.command_file) text("settings", "source", *r.command_file);
-  if (s.energy) real("settings", "energy_gev", *s.energy);
-  if (s.theta_min && s.theta_max) range("settings", "theta_rad", {*s.theta_min, *s.theta_max});
-  if (s.ir_cut) real("settings", "ir_cut", *s.ir_cut);
-  if (s.events_to_print) whole("settings", "events_to_print", *s.events_to_print);
-  if (r.key_opt) whole("keys", "KeyOpt", *r.key_opt);
-  if (r.key_rad) whole("keys", "KeyRad", *r.key_rad);
-  if (r.selections) {
-    std::string list = "[";
-    nlohmann::ordered_json kinds = nlohmann::ordered_json::array();
-    for (const selection_kind k : *r.selections) {
-      list += (list.size() > 1 ? ", " : "") + quoted(selection_kind_name(k));
-      kinds.push_back(selection_kind_name(k));
-    }
-    add("selection", "kinds", list + "]", kinds);
-    if (r.theta) range("selection", "theta_rad", *r.theta);
-    if (r.narrow) range("selection", "narrow_rad", *r.narrow);
-    if (r.zmins) {
-      std::string z = "[";
-      for (const double x : *r.zmins) z += (z.size() > 1 ? ", " : "") + real_text(x);
-      add("selection", "zmin", z + "]", *r.zmins);
-    }
-    if (r.cone) real("selection", "cone_rad", *r.cone);
-  }
-  if (r.generate) range("generation", "theta_rad", *r.generate);
-  if (r.report_file) text("output", "report", *r.report_file);
-  if (r.hepmc_file) text("output", "events", *r.hepmc_file);
-  if (r.summary_file) text("output", "summary", *r.summary_file);
-  if (r.histograms_file) text("output", "histograms", *r.histograms_file);
-  if (r.merged_summary) text("output", "merged_summary", *r.merged_summary);
-  if (r.merged_histograms) text("output", "merged_histograms", *r.merged_histograms);
-  if (r.task) whole("batch", "task", *r.task);
-  if (r.tasks) whole("batch", "tasks", *r.tasks);
-  return e;
-}
-
 }  // namespace
 
-card_result read_card_text(const std::string& text, const std::string& path) {
-  card_result failed;
-  failed.status = usage_error;
-  if (nesting(text) > deepest_nesting) {
-    failed.error = path + ": nested deeper than " + std::to_string(deepest_nesting) + " levels";
-    return failed;
-  }
-  const size_t first = text.find_first_not_of(" \t\r\n");
-  if (first != std::string::npos && text[first] == '{') {
-    // A summary: its run record is the card.
-    const nlohmann::json summary = nlohmann::json::parse(text, nullptr, false);
-    if (summary.is_discarded() || !summary.is_object()) {
-      failed.error = path + ": not a run card (TOML) nor a summary (JSON)";
-      return failed;
-    }
-    const auto run = summary.find("run");
-    if (run == summary.end() || !run->is_object()) {
-      failed.error = path + ": a summary without a run record (written before records were kept)";
-      return failed;
-    }
-    toml::table card;
-    to_toml(*run, card);
-    return card_reader(path + ": run").read(card);
-  }
-  try {
-    const toml::table card = toml::parse(text, std::string_view(path));
-    return card_reader(path).read(card);
-  } catch (const toml::parse_error& e) {
-    failed.error = path + ":" + std::to_string(e.source().begin.line) + ": " + std::string(e.description());
-    return failed;
-  }
-}
-
-card_result read_card(const std::string& path) {
-  card_result failed;
-  failed.status = file_error;
-  std::ifstream file(path, std::ios::binary);
-  if (!file.is_open()) {
-    failed.error = "cannot read the run card " + path;
-    return failed;
-  }
-  std::string text;
-  char buffer[4096];
-  while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
-    text.append(buffer, static_cast<size_t>(file.gcount()));
-    if (text.size() > largest_card) {
-      failed.error = "the run card " + path + " is larger than 1 MB";
-      return failed;
-    }
-  }
-  return read_card_text(text, path);
-}
-
-std::string card_text(const run_request& resolved) {
-  std::string out = "# quorix run card: the whole run, every default filled in\n";
-  std::string table;
-  for (const entry& e : entries(resolved)) {
-    if (e.table != table) {
-      table = e.table;
-      out += "\n[" + table + "]\n";
-    }
-    out += e.key + " = " + e.toml + "\n";
-  }
-  return out;
-}
-
-nlohmann::ordered_json run_record(const run_request& resolved) {
-  nlohmann::ordered_json record = nlohmann::ordered_json::object();
-  for (const entry& e : entries(resolved)) {
-    if (e.table.empty())
-      record[e.key] = e.json;
-    else
-      record[e.table][e.key] = e.json;
-  }
-  return record;
+card_result read_card_table(const toml::table& card, const std::string& path) {
+  return card_reader(path).read(card);
 }
 
 }  // namespace quorix::tools

@@ -31,11 +31,31 @@ struct child_failure {
 // DIR/NAME.out and DIR/NAME.err.  runs gets every summary, in the order of
 // generators, when all children succeed; otherwise failures lists the
 // children that failed.  error_output collects each child's standard error,
-// headed by its name, whatever its outcome.
+// headed by its name, whatever its outcome.  A child is killed (SIGKILL) by
+// the kernel when the calling process dies before it.
 bool run_generators(const std::string& program, const std::vector<std::string>& generators,
                     const std::vector<std::string>& run_args, const std::string& directory,
                     std::vector<generator_run>& runs, std::vector<child_failure>& failures,
                     std::string& error_output);
+
+// run_generators as compare runs them: in a private directory
+// TMPDIR/quorix-compare-PID-XXXXXX (TMPDIR or /tmp, PID compare's own) that
+// is removed when their summaries are read, or at exit at the latest; the
+// directories of earlier runs whose process is gone (killed before it could
+// remove its own) are removed first.  SIGINT, SIGTERM and SIGHUP while they
+// run are passed on to them and then restored to their defaults;
+// caught_signal is the last one caught, 0 when none came.  False with the
+// reason when no directory can be made.
+bool run_generators_privately(const std::string& program,
+                              const std::vector<std::string>& generators,
+                              const std::vector<std::string>& run_args,
+                              std::vector<generator_run>& runs,
+                              std::vector<child_failure>& failures, std::string& error_output,
+                              int& caught_signal, std::string& why);
+
+// Removes the directories parent/quorix-compare-PID-XXXXXX of this user whose
+// process PID no longer exists; links, files and other names stay.
+void remove_stale_directories(const std::string& parent);
 
 // One selection at one zmin over all generators; the generators in the
 // order of comparison::runs.  Differences are (sigma_G - sigma_R)/sigma_R
@@ -61,7 +81,8 @@ bool build_comparison(std::vector<generator_run> runs, comparison& c, std::strin
 
 // The table printed by quorix compare; differences in per mille.
 std::string comparison_table(const comparison& c);
-// The same as JSON; differences as fractions.
+// The same as JSON; differences as fractions, numbers that read back to the
+// same doubles, null for a difference that is undefined or not finite.
 std::string comparison_json(const comparison& c);
 // The LaTeX document of the pictures (one per selection kind) through the
 // package's LaTeX writer, written to path; false with the reason when the

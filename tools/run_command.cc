@@ -141,6 +141,7 @@ int run_main(const std::vector<std::string_view>& args) {
   // temporary name, before the settings are applied: a refused run leaves
   // existing files as they were.
   output_guard guard;
+  guard.allow_devices(plan.request.allow_devices.value_or(false));
   if (!plan.command_file.empty()) guard.input("the command file", plan.command_file);
   if (!o.card_file.empty()) guard.input("the run card", o.card_file);
   const size_t report = guard.output("--report", "the report file", plan.report_file);

@@ -21,17 +21,8 @@
 namespace quorix::tools {
 namespace {
 
-constexpr const char* default_command_file = "quorix.cmd";
-constexpr const char* built_in_commands[] = {"ENERGY=91.187", "THETAMIN=0.024", "THETAMAX=0.058",
-                                             "IRCUT=0.001", "EVENTSTOPRINT=0"};
-// The built-in settings in double precision, for a card that gives some.
-constexpr double built_in_energy = 91.187, built_in_theta_min = 0.024,
-                 built_in_theta_max = 0.058, built_in_ir_cut = 0.001;
 // libf2c copies a file name into a buffer of 256 characters.
 constexpr size_t longest_unit_file_name = 255;
-// EVENTCONTROL.EVENTS before the command file is applied: a value no
-// statement stores tells that the file gave none.
-constexpr int32_t events_not_given = INT32_MIN;
 
 template <class T>
 void take(std::optional<T>& out, const std::optional<T>& over) {
@@ -42,13 +33,6 @@ void take(std::optional<T>& out, const std::optional<T>& over) {
 // card's file, line and key.
 bool from_card(const run_request& r, const std::string& key) {
   return !r.origin_of(key).starts_with("--");
-}
-
-// The smallest energy cut of the selections (1 without any).
-double smallest_zmin(const std::vector<double>& zmins) {
-  double smallest = 1;
-  for (const double z : zmins) smallest = std::min(smallest, z);
-  return smallest;
 }
 
 // The generator and its option words, from the generator's name, weighted,
@@ -186,81 +170,9 @@ refusal choose_settings(const run_request& r, run_plan& p) {
   else if (::access(default_command_file, F_OK) == 0)
     p.command_file = default_command_file;
   p.source = p.command_file.empty() ? "the built-in settings" : p.command_file;
-  if (!p.command_file.empty()) return read_command_file(p.command_file, p.records);
-  return {};
-}
-
-// The generator needs a positive energy, angles 0 < THETAMIN < THETAMAX and
-// an infrared cut inside (0, 1); with anything else it would find no event
-// or stop, so such settings are refused before it starts.
-std::string settings_values() {
-  const quorix_eventcontrol& c = EVENTCONTROL;
-  char values[200];
-  std::snprintf(values, sizeof values, "ENERGY=%g THETAMIN=%g THETAMAX=%g IRCUT=%g", c.ENERGY, c.THETAMIN,
-                c.THETAMAX, c.IRCUT);
-  return values;
-}
-refusal check_settings(const std::string& source) {
-  const quorix_eventcontrol& c = EVENTCONTROL;
-  if (!(c.ENERGY > 0 && c.THETAMIN > 0 && c.THETAMIN < c.THETAMAX && c.IRCUT > 0 && c.IRCUT < 1))
-    return {file_error, source + " gives no usable settings (" + settings_values() +
-                            "; needed: ENERGY > 0, 0 < THETAMIN < THETAMAX, 0 < IRCUT < 1)"};
-  if (2 * c.THETAMAX >= std::numbers::pi)
-    return {file_error, source + ": " + settings_values() + ": 2 THETAMAX reaches pi, the generated range would wrap past it"};
-  return {};
-}
-
-// Within the usable settings, those outside the range where QUORX4's
-// results are right are refused with their reason, or warned about.
-refusal check_validity(const run_plan& p) {
-  if (p.id != generator::quorx4) return {};
-  const quorx4_validity v = quorx4_validity_of(p.xpar, p.npar);
-  if (!v.refusal.empty())
-    return {file_error, p.source + ": " + settings_values() + ": " + v.refusal +
-                            ", where the results are wrong (needed: ENERGY <= 1e6 GeV and THETAMIN * ENERGY >= 0.046 GeV)"};
-  if (!v.warning.empty())
-    std::fprintf(stderr, "quorix: warning: %s: results may be off by more than 0.1 %%: %s\n", p.source.c_str(),
-                 v.warning.c_str());
-  return {};
-}
-
-// The card's settings, as EVENTCONTROL holds them, printed as they are set.
-void apply_card_settings(run_plan& p) {
-  const card_settings& s = p.request.settings;
-  EVENTCONTROL.ENERGY = s.energy.value_or(built_in_energy);
-  EVENTCONTROL.THETAMIN = s.theta_min.value_or(built_in_theta_min);
-  EVENTCONTROL.THETAMAX = s.theta_max.value_or(built_in_theta_max);
-  EVENTCONTROL.IRCUT = s.ir_cut.value_or(built_in_ir_cut);
-  EVENTCONTROL.EVENTSTOPRINT = static_cast<int32_t>(s.events_to_print.value_or(0));
-  io::flush();
-  std::printf(" quorix: settings of the run card %s: ENERGY=%.17g THETAMIN=%.17g THETAMAX=%.17g IRCUT=%.17g EVENTSTOPRINT=%d\n",
-              p.card_file.c_str(), EVENTCONTROL.ENERGY, EVENTCONTROL.THETAMIN, EVENTCONTROL.THETAMAX,
-              EVENTCONTROL.IRCUT, EVENTCONTROL.EVENTSTOPRINT);
-  std::fflush(stdout);
-}
-
-// The number of events: the options', the card's, the command file's
-// EVENTS, or the default.
-refusal choose_events(run_plan& p, bool file_gave_events) {
-  const run_request& r = p.request;
-  if (r.events) {
-    p.events = *r.events;
-    if (file_gave_events)
-      p.events_note = "quorix: " + r.origin_of("events") + " gives the number of events, " +
-                      std::to_string(p.events) + "; EVENTS=" + std::to_string(EVENTCONTROL.EVENTS) + " of " +
-                      p.command_file + " is not used";
-    return {};
-  }
-  if (file_gave_events) {
-    if (EVENTCONTROL.EVENTS < 1)
-      return {file_error, p.command_file + ": EVENTS=" + std::to_string(EVENTCONTROL.EVENTS) +
-                              ": the number of events must be between 1 and 2147483647"};
-    p.events = EVENTCONTROL.EVENTS;
-    p.events_from = "(EVENTS of " + p.command_file + ")";
-    return {};
-  }
-  p.events = default_events;
-  return {};
+  if (p.command_file.empty()) return {};
+  if (refusal wrong = read_command_file(p.command_file, p.records)) return wrong;
+  return check_command_records(p.command_file, p.records, r.allow_unknown_names.value_or(false));
 }
 
 }  // namespace
@@ -269,6 +181,7 @@ run_request overlay(const run_request& under, const run_request& over) {
   run_request r = under;
   take(r.generator, over.generator);
   take(r.command_file, over.command_file);
+  take(r.allow_unknown_names, over.allow_unknown_names);
   // A command file named on the command line replaces the card's settings.
   if (over.command_file) r.settings = {};
   take(r.settings.energy, over.settings.energy);
@@ -292,6 +205,7 @@ run_request overlay(const run_request& under, const run_request& over) {
   take(r.cone, over.cone);
   take(r.generate, over.generate);
   take(r.report_file, over.report_file);
+  take(r.allow_devices, over.allow_devices);
   take(r.hepmc_file, over.hepmc_file);
   take(r.summary_file, over.summary_file);
   take(r.histograms_file, over.histograms_file);
@@ -347,53 +261,6 @@ refusal prepare_plan(const run_request& card, const run_request& options, const 
   return {};
 }
 
-refusal apply_settings(run_plan& p) {
-  const run_request& r = p.request;
-  EVENTCONTROL.EVENTS = events_not_given;
-  if (p.settings_from_card) {
-    apply_card_settings(p);
-  } else if (p.command_file.empty()) {
-    std::printf(" quorix: no %s here, using the built-in settings:\n", default_command_file);
-    for (const char* command : built_in_commands) quorixcommands(command);
-  } else {
-    std::printf(" quorix: reading %s\n", p.command_file.c_str());
-    apply_command_records(p.command_file, p.records);
-  }
-  const bool file_gave_events = EVENTCONTROL.EVENTS != events_not_given;
-  if (!file_gave_events) EVENTCONTROL.EVENTS = 0;
-  if (refusal wrong = check_settings(p.source)) return wrong;
-  if (refusal wrong = choose_events(p, file_gave_events)) return wrong;
-
-  // The selections' angles default to those of the settings; the range
-  // generated is given, chosen around them, or the host's.
-  p.selected = r.theta ? *r.theta : angle_range{EVENTCONTROL.THETAMIN, EVENTCONTROL.THETAMAX};
-  if (p.selecting() && p.asymmetric)
-    if (const std::string wrong = narrow_problem(p.selected, p.narrow, !r.theta && !p.settings_from_card);
-        !wrong.empty())
-      return {usage_error, wrong};
-  const angle_range host = default_generation_range(EVENTCONTROL);
-  const angle_range chosen = p.selecting() ? generation_range_for(p.id, p.selected, smallest_zmin(p.zmins)) : host;
-  p.generated = r.generate ? *r.generate : chosen;
-  p.generate_explicit = r.generate && !(p.generated.min == chosen.min && p.generated.max == chosen.max);
-  if (!(0 < p.generated.min && p.generated.max < std::numbers::pi)) {
-    char line[300];
-    std::snprintf(line, sizeof line,
-                  "the range generated for --theta %.10g:%.10g would be %.10g:%.10g rad, outside 0 < theta < pi: give "
-                  "the generated range with --generate A:B",
-                  p.selected.min, p.selected.max, p.generated.min, p.generated.max);
-    return {usage_error, line};
-  }
-  p.npar[0] = p.key_opt;
-  p.npar[1] = p.key_rad;
-  // The host's range takes the host's inputs as they are, bit for bit.
-  p.default_inputs = p.generated.min == host.min && p.generated.max == host.max;
-  if (p.default_inputs)
-    generator_inputs(p.id, EVENTCONTROL, p.xpar);
-  else
-    generator_inputs_for_range(p.id, EVENTCONTROL, p.generated, p.xpar);
-  return check_validity(p);
-}
-
 run_request resolved_request(const run_plan& p) {
   run_request r;
   r.generator = p.name;
@@ -421,6 +288,8 @@ run_request resolved_request(const run_plan& p) {
   r.hepmc_file = p.request.hepmc_file;
   r.summary_file = p.request.summary_file;
   r.histograms_file = p.request.histograms_file;
+  r.allow_devices = p.request.allow_devices;
+  r.allow_unknown_names = p.request.allow_unknown_names;
   r.merged_summary = p.request.merged_summary;
   r.merged_histograms = p.request.merged_histograms;
   r.task = p.request.task;

@@ -18,12 +18,7 @@
 
 namespace quorix::tools {
 
-// One refusal: the exit status and the one-line message (status 0: none).
-struct refusal {
-  int status = 0;
-  std::string message;
-  explicit operator bool() const { return status != 0; }
-};
+constexpr const char* default_command_file = "quorix.cmd";
 
 struct run_plan {
   run_request request;  // the card with the options laid over it

@@ -16,12 +16,6 @@ namespace {
 // unweighted run is biased enough to say so.
 constexpr double above_maximum_warning = 1e-3;
 
-double smallest_zmin(const std::vector<double>& zmins) {
-  double smallest = 1;
-  for (const double z : zmins) smallest = std::min(smallest, z);
-  return smallest;
-}
-
 }  // namespace
 
 double above_maximum_fraction(generator g) {

@@ -29,6 +29,13 @@ inline bool selection_kind_of(std::string_view word, selection_kind& kind) {
 }
 
 constexpr double default_zmin = 0.5;
+
+// The smallest energy cut of the selections (1 without any).
+inline double smallest_zmin(const std::vector<double>& zmins) {
+  double smallest = 1;
+  for (const double z : zmins) smallest = z < smallest ? z : smallest;
+  return smallest;
+}
 constexpr double default_cone = 0.010;  // rad
 
 // One selection without its energy cut.  Each lepton's angle is taken from

@@ -1,6 +1,7 @@
-// Seeded random driver for the two readers of outside input: the command
-// file (records through quorixcommands, whole files through quorix_read_cmd
-// on its unit) and the quorix program's command line.  Inputs are the
+// Seeded random driver for the readers of outside input: the command file
+// (records through quorixcommands, whole files through quorix_read_cmd on
+// its unit), the quorix program's command line and its run card (TOML, or a
+// summary whose run record is the card).  Inputs are the
 // committed corpus and mutations of it: bytes flipped, inserted (NUL, CR,
 // escape, "=", ";", digits, exponents), deleted, records spliced and
 // truncated.  Run under the sanitizers; any crash or report fails it, and
@@ -25,6 +26,7 @@
 
 #include "records/records.h"
 #include "run/run.h"
+#include "tools/card.h"
 #include "tools/options.h"
 
 namespace {
@@ -46,7 +48,9 @@ constexpr std::string_view interesting[] = {
     "\0", "\r", "\r\n", "\n", "\x1b[2J", "=", ";", "/", " ", "ENERGY", "THETAMIN", "IRCUT",
     "EVENTSTOPRINT", "1e38", "1e39", "-1e39", "nan", "inf", "2147483648", "-2147483649",
     "9999999999", ".", "E", "D+07", "--events", "--seed", "--cmd", "--report=", "--hepmc", "-h",
-    "--weighted", "=-1", "942438978"};
+    "--weighted", "=-1", "942438978", "[", "]", "{", "}", "\"", "'''", "[selection]", "[settings]",
+    "kinds = [\"bare\"]", "_mrad", "theta_rad = [", "1e999", "-0.0", "nan", "0x7fffffffffffffff",
+    "\"\\u", "\"\\uZZZZ\"", "[[a]]", "{\"run\": {", "events = ", "\n[batch]\ntask = "};
 // clang-format on
 
 std::string mutate(std::string s, std::mt19937_64& rng) {
@@ -107,6 +111,25 @@ void feed_records(const std::string& text) {
   check(std::isfinite(c.ENERGY) && std::isfinite(c.THETAMIN) && std::isfinite(c.THETAMAX) &&
             std::isfinite(c.IRCUT),
         "a setting is not finite", text);
+}
+
+// A run card: refused with one line and status 2, or read with every value
+// in its range.
+void feed_card(const std::string& text) {
+  const quorix::tools::card_result c = quorix::tools::read_card_text(text, "card.toml");
+  check(c.status == 0 || c.status == quorix::tools::usage_error, "unexpected card status", text);
+  check(c.status == 0 || (!c.error.empty() && c.error.find('\n') == std::string::npos),
+        "card error is not one line", text);
+  if (c.status != 0) return;
+  const quorix::tools::run_request& r = c.request;
+  const auto finite_range = [](const std::optional<quorix::tools::angle_range>& a) {
+    return !a || (std::isfinite(a->min) && std::isfinite(a->max) && a->min < a->max);
+  };
+  check(r.events.value_or(1) >= 1 && r.events.value_or(1) <= quorix::tools::most_events &&
+            r.seed.value_or(0) >= 0 && r.seed.value_or(0) <= quorix::tools::largest_seed &&
+            finite_range(r.theta) && finite_range(r.narrow) && finite_range(r.generate) &&
+            (!r.settings.energy || (std::isfinite(*r.settings.energy) && *r.settings.energy > 0)),
+        "accepted card value out of range", text);
 }
 
 void feed_file(const std::string& text) {
@@ -184,6 +207,7 @@ int main(int argc, char** argv) {
     EVENTCONTROL = quorix_eventcontrol{};
     feed_records(input);
     feed_options(input);
+    feed_card(input);
     if (inputs % 16 == 0) feed_file(input);
   }
   std::fflush(stdout);

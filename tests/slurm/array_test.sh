@@ -1,9 +1,12 @@
 #!/bin/sh
 # The examples' Slurm workflow on a one-machine cluster started here: the
-# array job of examples/slurm (4 tasks, a seed each), the merge job after it
-# (--dependency=afterok), and the merged result against one process of the
-# same total: counts and sums exactly the sums of the parts, cross-sections
-# within three combined errors, every task's log whole.  It also times the
+# run card of examples/slurm as an array job (4 tasks, each its seed and its
+# outputs from the card), the merge job after it (--dependency=afterany,
+# merging what the card names), and the merged result against one process of
+# the same total: counts and sums exactly the sums of the parts, the
+# cross-sections of the generated range and of each selection within three
+# combined errors, every task's log whole; a task whose summary is gone is
+# named by the merge.  It also times the
 # array against one task of the same size: with 4 idle cores the array gives
 # at least 3.5 times the events per second.  Skipped (77) without root or
 # Slurm.
@@ -36,26 +39,43 @@ date +%s.%N >> "$work/ends"
 exit \$status
 WRAP
 chmod +x "$work/timed_quorix"
-export QUORIX="$work/timed_quorix" QUORIX_EVENTS="$events"
+card="$examples/run.toml"
+export QUORIX="$work/timed_quorix" QUORIX_EVENTS="$events" QUORIX_CARD="$card"
 cd "$work/job"
-jobs=$(sbatch --parsable --array=0-3 --chdir="$work/job" "$examples/quorix_array.sbatch")
-sbatch --wait --dependency=afterok:"$jobs" --chdir="$work/job" "$examples/merge.sbatch" >/dev/null
+jobs=$(sbatch --parsable --array=1-4 --chdir="$work/job" "$examples/quorix_array.sbatch")
+sbatch --wait --dependency=afterany:"$jobs" --chdir="$work/job" "$examples/merge.sbatch" >/dev/null
 
 cd "$work/single"
-"$program" --events $((4 * events)) --seed 98 --summary long.json > long.log
+"$program" --card "$card" --events $((4 * events)) --seed 98 --summary long.json --report long.16 \
+  --histograms long.hist > long.log
 
 python3 - "$work" "$events" <<'PY'
 import json, math, sys
 work, events = sys.argv[1], int(sys.argv[2])
-jobs = [json.load(open("%s/job/job.%d.json" % (work, k))) for k in range(4)]
+jobs = [json.load(open("%s/job/job.%d.json" % (work, k))) for k in range(1, 5)]
 merged = json.load(open(work + "/job/merged.json"))
 long = json.load(open(work + "/single/long.json"))
 failures = []
 for key in ("events", "attempts", "sum_weights", "sum_squared_weights"):
     if merged[key] != sum(j[key] for j in jobs):
         failures.append("merged %s %r is not the sum of the jobs'" % (key, merged[key]))
-if merged["seeds"] != [1, 2, 3, 4]:
+if merged["seeds"] != [1001, 1002, 1003, 1004]:
     failures.append("merged seeds %r" % merged["seeds"])
+if len(merged["selections"]) != 2 or len(long["selections"]) != 2:
+    failures.append("the merged run does not hold the card's two selections")
+for i, (m, l) in enumerate(zip(merged["selections"], long["selections"])):
+    for key in ("events", "sum_weights", "sum_squared_weights"):
+        total = 0
+        for j in jobs:
+            total += j["selections"][i][key]
+        if m[key] != total:
+            failures.append("merged %s selection's %s %r is not the sum of the jobs'" % (m["kind"], key, m[key]))
+    d = m["xsec_nb"] - l["xsec_nb"]
+    c = math.hypot(m["error_nb"], l["error_nb"])
+    print("array_test: %s selection: merged %.4f +- %.4f nb, one process %.4f +- %.4f nb (%.2f combined errors)"
+          % (m["kind"], m["xsec_nb"], m["error_nb"], l["xsec_nb"], l["error_nb"], d / c))
+    if abs(d) > 3 * c:
+        failures.append("the merged %s selection and one process differ by more than 3 combined errors" % m["kind"])
 difference = merged["cross_section_nb"] - long["cross_section_nb"]
 combined = math.hypot(merged["error_nb"], long["error_nb"])
 print("array_test: merged %.4f +- %.4f nb, one process %.4f +- %.4f nb (%.2f combined errors)"
@@ -63,14 +83,23 @@ print("array_test: merged %.4f +- %.4f nb, one process %.4f +- %.4f nb (%.2f com
          long["error_nb"], difference / combined))
 if abs(difference) > 3 * combined:
     failures.append("merged and single cross-sections differ by more than 3 combined errors")
-for k in range(4):
+for k in range(1, 5):
     log = open("%s/job/quorix.%d.log" % (work, k)).read()
-    if not log.startswith(" quorix: no quorix.cmd here") or "QUORIX result" not in log:
+    if not log.startswith(" quorix: settings of the run card") or "QUORIX selections" not in log:
         failures.append("task %d's log is not whole" % k)
 for f in failures:
     print("array_test: " + f)
 sys.exit(1 if failures else 0)
 PY
+
+# A task whose summary is gone is named, with how to run it again.
+rm "$work/job/job.3.json"
+if (cd "$work/job" && "$program" merge --card "$card" > missing.out 2> missing.err); then
+  echo "array_test: merge --card merged the jobs with task 3 missing"
+  exit 1
+fi
+grep -qx "quorix merge: 1 of 4 tasks left no summary (job.3.json): run them again, e.g. sbatch --array=3 quorix_array.sbatch" \
+  "$work/job/missing.err" || { echo "array_test: merge --card did not name the missing task:"; cat "$work/job/missing.err"; exit 1; }
 
 # The rate: the array's four tasks from the first start to the last end
 # against one task alone, in up to three rounds (other work on the machine
@@ -83,16 +112,18 @@ PY
 for round in 1 2 3; do
   rm -rf "$work/rate" && mkdir -p "$work/rate" && cd "$work/rate"
   rm -f "$work/starts" "$work/ends"
-  sbatch --wait --array=0-3 --chdir="$work/rate" "$examples/quorix_array.sbatch" >/dev/null
+  sbatch --wait --array=1-4 --chdir="$work/rate" "$examples/quorix_array.sbatch" >/dev/null
   first_start=$(sort -n "$work/starts" | head -n 1)
   last_end=$(sort -n "$work/ends" | tail -n 1)
   start=$(date +%s.%N)
-  "$program" --events "$events" --seed 99 > single.log
+  "$program" --card "$card" --events "$events" --seed 99 --summary single.json --report single.16 \
+    --histograms single.hist > single.log
   single_seconds=$(echo "$(date +%s.%N) - $start" | bc)
   ratio=$(echo "4 * $single_seconds / ($last_end - $first_start)" | bc -l)
   start=$(date +%s.%N)
   for seed in 101 102 103 104; do
-    "$program" --events "$events" --seed "$seed" --report "plain$seed.16" > "plain$seed.log" &
+    "$program" --card "$card" --events "$events" --seed "$seed" --summary "plain$seed.json" \
+      --report "plain$seed.16" --histograms "plain$seed.hist" > "plain$seed.log" &
   done
   wait
   plain=$(echo "4 * $single_seconds / ($(date +%s.%N) - $start)" | bc -l)

@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +20,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "quorix_version.h"
 #include "tests/support/child.h"
@@ -168,39 +172,96 @@ TEST(CompareJson, TheTableWithRunsAndExactDifferences) {
       "true, \"covers\": false}},\n"
       "    {\"generator\": \"DORNAV\", \"events\": 2000, \"seed\": 54217137" +
       run_tail +
-      "141, \"error_nb\": 0.125, \"generation\": {\"theta\": [0.0168, 0.116], \"explicit\": "
+      "141.0, \"error_nb\": 0.125, \"generation\": {\"theta\": [0.0168, 0.116], \"explicit\": "
       "false, \"covers\": true}}\n"
       "  ],\n"
       "  \"rows\": [\n"
-      "    {\"kind\": \"bare\", \"theta\": [0.024, 0.058], \"asymmetric\": false, \"zmin\": 0.1,\n"
-      "     \"generators\": [\n"
-      "       {\"generator\": \"QUORX4\", \"xsec_nb\": 100, \"error_nb\": 4},\n"
-      "       {\"generator\": \"PELTRA\", \"xsec_nb\": 125, \"error_nb\": 12, "
+      "    {\n"
+      "      \"kind\": \"bare\",\n"
+      "      \"theta\": [0.024, 0.058],\n"
+      "      \"asymmetric\": false,\n"
+      "      \"zmin\": 0.1,\n"
+      "      \"generators\": [\n"
+      "        {\"generator\": \"QUORX4\", \"xsec_nb\": 100.0, \"error_nb\": 4.0},\n"
+      "        {\"generator\": \"PELTRA\", \"xsec_nb\": 125.0, \"error_nb\": 12.0, "
       "\"relative_difference\": 0.25, \"relative_difference_error\": 0.13},\n"
-      "       {\"generator\": \"DORNAV\", \"xsec_nb\": 75, \"error_nb\": 4, "
+      "        {\"generator\": \"DORNAV\", \"xsec_nb\": 75.0, \"error_nb\": 4.0, "
       "\"relative_difference\": -0.25, \"relative_difference_error\": 0.05}\n"
-      "     ]},\n"
-      "    {\"kind\": \"bare\", \"theta\": [0.024, 0.058], \"asymmetric\": false, \"zmin\": 0.99,\n"
-      "     \"generators\": [\n"
-      "       {\"generator\": \"QUORX4\", \"xsec_nb\": 0, \"error_nb\": 0},\n"
-      "       {\"generator\": \"PELTRA\", \"xsec_nb\": 0.5, \"error_nb\": 0.5, "
+      "      ]\n"
+      "    },\n"
+      "    {\n"
+      "      \"kind\": \"bare\",\n"
+      "      \"theta\": [0.024, 0.058],\n"
+      "      \"asymmetric\": false,\n"
+      "      \"zmin\": 0.99,\n"
+      "      \"generators\": [\n"
+      "        {\"generator\": \"QUORX4\", \"xsec_nb\": 0.0, \"error_nb\": 0.0},\n"
+      "        {\"generator\": \"PELTRA\", \"xsec_nb\": 0.5, \"error_nb\": 0.5, "
       "\"relative_difference\": null, \"relative_difference_error\": null},\n"
-      "       {\"generator\": \"DORNAV\", \"xsec_nb\": 0, \"error_nb\": 0, "
+      "        {\"generator\": \"DORNAV\", \"xsec_nb\": 0.0, \"error_nb\": 0.0, "
       "\"relative_difference\": null, \"relative_difference_error\": null}\n"
-      "     ]},\n"
-      "    {\"kind\": \"calo\", \"theta\": [0.024, 0.058], \"asymmetric\": true, \"narrow\": "
-      "[0.03, "
-      "0.05], \"cone\": 0.01, \"zmin\": 0.5,\n"
-      "     \"generators\": [\n"
-      "       {\"generator\": \"QUORX4\", \"xsec_nb\": 50, \"error_nb\": 1.5},\n"
-      "       {\"generator\": \"PELTRA\", \"xsec_nb\": 100, \"error_nb\": 4, "
-      "\"relative_difference\": 1, \"relative_difference_error\": 0.1},\n"
-      "       {\"generator\": \"DORNAV\", \"xsec_nb\": 50, \"error_nb\": 2, "
-      "\"relative_difference\": 0, \"relative_difference_error\": 0.05}\n"
-      "     ]}\n"
+      "      ]\n"
+      "    },\n"
+      "    {\n"
+      "      \"kind\": \"calo\",\n"
+      "      \"theta\": [0.024, 0.058],\n"
+      "      \"asymmetric\": true,\n"
+      "      \"narrow\": [0.03, 0.05],\n"
+      "      \"cone\": 0.01,\n"
+      "      \"zmin\": 0.5,\n"
+      "      \"generators\": [\n"
+      "        {\"generator\": \"QUORX4\", \"xsec_nb\": 50.0, \"error_nb\": 1.5},\n"
+      "        {\"generator\": \"PELTRA\", \"xsec_nb\": 100.0, \"error_nb\": 4.0, "
+      "\"relative_difference\": 1.0, \"relative_difference_error\": 0.1},\n"
+      "        {\"generator\": \"DORNAV\", \"xsec_nb\": 50.0, \"error_nb\": 2.0, "
+      "\"relative_difference\": 0.0, \"relative_difference_error\": 0.05}\n"
+      "      ]\n"
+      "    }\n"
       "  ]\n"
       "}\n";
   EXPECT_EQ(json, expected);
+}
+
+// Awkward doubles as PELTRA's cross-sections against a reference of 3 nb,
+// one row each at zmin 0.1 k (0.30000000000000004 among them): every number
+// of the JSON reads back to the same bits.
+TEST(CompareJson, NumbersReadBackToTheSameDoubles) {
+  const double awkward[] = {0.1,
+                            1.0 / 3,
+                            0.1 + 0.2,
+                            5e-324,
+                            2.2250738585072009e-308,
+                            1e308,
+                            1.7976931348623157e308,
+                            9007199254740993.0,
+                            -0.0,
+                            123456789.12345678};
+  std::vector<selection_result> reference, other;
+  for (size_t k = 0; k < std::size(awkward); ++k) {
+    reference.push_back(bare(0.1 * static_cast<double>(k + 1), {3, 0}));
+    other.push_back(bare(0.1 * static_cast<double>(k + 1), {awkward[k], 0.1}));
+  }
+  const comparison c =
+      compared({run_of("QUORX4", {1.0 / 3, 1e-300}, reference), run_of("PELTRA", {3, 0}, other)});
+  const nlohmann::json json = nlohmann::json::parse(quorix::tools::comparison_json(c));
+  // JSON has no numbers for infinities and NaN: they are null (the error of
+  // a difference of 1e308 against 3 overflows).
+  const auto same = [](const nlohmann::json& number, double value) {
+    if (!std::isfinite(value)) return number.is_null();
+    return number.is_number_float() &&
+           std::bit_cast<uint64_t>(number.get<double>()) == std::bit_cast<uint64_t>(value);
+  };
+  EXPECT_TRUE(same(json["runs"][0]["cross_section_nb"], 1.0 / 3));
+  EXPECT_TRUE(same(json["runs"][0]["error_nb"], 1e-300));
+  ASSERT_EQ(json["rows"].size(), std::size(awkward));
+  for (size_t k = 0; k < std::size(awkward); ++k) {
+    const nlohmann::json& row = json["rows"][k];
+    const nlohmann::json& peltra = row["generators"][1];
+    EXPECT_TRUE(same(row["zmin"], c.rows[k].selection.zmin)) << k;
+    EXPECT_TRUE(same(peltra["xsec_nb"], awkward[k])) << peltra;
+    EXPECT_TRUE(same(peltra["relative_difference"], c.rows[k].difference[1])) << peltra;
+    EXPECT_TRUE(same(peltra["relative_difference_error"], c.rows[k].difference_error[1])) << peltra;
+  }
 }
 
 TEST(CompareTable, ReferenceIsTheFirstGeneratorWithoutQuorx4AndSelectionsMustAgree) {
@@ -430,6 +491,41 @@ TEST(CompareChildren, AFailedChildIsReportedWithItsStatusAndStandardError) {
   EXPECT_EQ(failures[0].how, "its summary cannot be used: cannot read it");
 }
 
+// A process that has ended and been waited for: its pid is gone.
+pid_t gone_process() {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+// Private directories left by a compare killed before it removed them go on
+// the next start; whatever does not look like one, or whose process still
+// runs, stays, and a link is never followed.
+TEST(CompareChildren, DirectoriesOfProcessesThatAreGoneAreRemoved) {
+  namespace fs = std::filesystem;
+  const std::string gone = "parent/quorix-compare-" + std::to_string(gone_process());
+  fs::create_directories(gone + "-a1B2c3/deeper");
+  std::ofstream(gone + "-a1B2c3/deeper/QUORX4.json") << "{}";
+  const std::vector<std::string> kept_directories = {
+      "parent/quorix-compare-" + std::to_string(::getpid()) + "-a1B2c3",  // its process runs
+      "parent/quorix-compare-a1B2c3",                                     // no process named
+      gone + "-a1B2c",                                                    // not mkdtemp's name
+      "parent/quorix-latex-a1B2c3", "target"};
+  for (const std::string& d : kept_directories) fs::create_directories(d);
+  std::ofstream(gone + "-file00") << "a file";
+  std::ofstream("target/kept") << "behind a link";
+  fs::create_directory_symlink(fs::absolute("target"), gone + "-link00");
+
+  quorix::tools::remove_stale_directories("parent");
+  EXPECT_FALSE(fs::exists(gone + "-a1B2c3"));
+  for (const std::string& d : kept_directories) EXPECT_TRUE(fs::is_directory(d)) << d;
+  EXPECT_TRUE(fs::is_regular_file(gone + "-file00"));
+  EXPECT_TRUE(fs::is_symlink(gone + "-link00"));
+  EXPECT_TRUE(fs::exists("target/kept"));
+  quorix::tools::remove_stale_directories("no such directory");
+}
+
 // ---- the command
 
 using quorix::testing::program_result;
@@ -591,6 +687,74 @@ TEST(CompareCommand, ASignalEndsTheChildrenAndTheTemporaryDirectory) {
   int wait_status = 0;
   ASSERT_EQ(waitpid(pid, &wait_status, 0), pid);
   EXPECT_TRUE(WIFSIGNALED(wait_status) && WTERMSIG(wait_status) == SIGTERM) << wait_status;
+  EXPECT_TRUE(empty_directory("tmp"));
+}
+
+// The state letter and parent of a process from /proc/PID/stat; false when
+// there is no such process.
+bool process_state(pid_t pid, char& state, pid_t& parent) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(file, line)) return false;
+  std::istringstream rest(line.substr(line.rfind(')') + 1));  // the name may hold anything
+  return static_cast<bool>(rest >> state >> parent);
+}
+
+std::vector<pid_t> children_of(pid_t parent) {
+  std::vector<pid_t> children;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    pid_t pid = 0, its_parent = 0;
+    char state = 0;
+    if (std::from_chars(name.data(), name.data() + name.size(), pid).ec == std::errc() &&
+        process_state(pid, state, its_parent) && its_parent == parent)
+      children.push_back(pid);
+  }
+  return children;
+}
+
+// Running: there, and neither a zombie nor dead.
+bool runs(pid_t pid) {
+  char state = 0;
+  pid_t parent = 0;
+  return process_state(pid, state, parent) && state != 'Z' && state != 'X';
+}
+
+// compare killed by SIGKILL can pass nothing on: the kernel kills its
+// children, and the next compare removes the private directory it left.
+TEST(CompareCommand, AKilledCompareLeavesNoChildRunningAndItsDirectoryGoesNextTime) {
+  std::filesystem::create_directory("tmp");
+  ::setenv("TMPDIR", std::filesystem::absolute("tmp").c_str(), 1);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    execl(QUORIX_PROGRAM, QUORIX_PROGRAM, "compare", "--select", "bare", "--events", "100000000",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::vector<pid_t> children;
+  for (int k = 0; k < 200 && children.size() < 3; ++k) {
+    ::usleep(20000);
+    children = children_of(pid);
+  }
+  ASSERT_EQ(children.size(), 3u);
+  ::kill(pid, SIGKILL);
+  int wait_status = 0;
+  ASSERT_EQ(waitpid(pid, &wait_status, 0), pid);
+  const auto any_running = [&] { return std::any_of(children.begin(), children.end(), runs); };
+  for (int k = 0; k < 250 && any_running(); ++k) ::usleep(20000);
+  EXPECT_FALSE(any_running());
+
+  std::vector<std::string> left;
+  for (const auto& d : std::filesystem::directory_iterator("tmp"))
+    left.push_back(d.path().filename().string());
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].rfind("quorix-compare-" + std::to_string(pid) + "-", 0), 0u) << left[0];
+  const program_result next =
+      run_program({"compare", "--select", "bare", "--events", "10", "--generators", "QUORX4"});
+  EXPECT_EQ(next.status, 0) << next.err;
   EXPECT_TRUE(empty_directory("tmp"));
 }
 

@@ -208,9 +208,6 @@ TEST(QuorixProgram, UnusableSettingsAndCollidingOutputsAreRefused) {
        "ENERGY=91.187 THETAMIN=0.024 THETAMAX=0.058 IRCUT=0"},
       {"ENERGY=91.187\nTHETAMIN=0.06\nTHETAMAX=0.058\nIRCUT=0.001\n",
        "ENERGY=91.187 THETAMIN=0.06 THETAMAX=0.058 IRCUT=0.001"},
-      // a value the reader refuses stays 0
-      {"ENERGY=91.187x\nTHETAMIN=0.024\nTHETAMAX=0.058\nIRCUT=0.001\n",
-       "ENERGY=0 THETAMIN=0.024 THETAMAX=0.058 IRCUT=0.001"},
   };
   for (const settings_case& c : settings) {
     SCOPED_TRACE(c.message);
@@ -283,13 +280,13 @@ TEST(QuorixProgram, RefusedRunLeavesFilesAsTheyWere) {
 // Outputs that cannot be written (a full device) are errors, not success.
 TEST(QuorixProgram, OutputErrorsFailTheRun) {
   const error_case cases[] = {
-      {{"--events", "2000", "--report", "/dev/full"},
+      {{"--events", "2000", "--report", "/dev/full", "--allow-devices"},
        "quorix: writing the report file /dev/full failed"},
-      {{"--events", "2000", "--hepmc", "/dev/full"},
+      {{"--events", "2000", "--hepmc", "/dev/full", "--allow-devices"},
        "quorix: writing the event file /dev/full failed"},
-      {{"--events", "20", "--summary", "/dev/full"},
+      {{"--events", "20", "--summary", "/dev/full", "--allow-devices"},
        "quorix: writing the summary file /dev/full failed: the write did not complete"},
-      {{"--events", "20", "--histograms", "/dev/full"},
+      {{"--events", "20", "--histograms", "/dev/full", "--allow-devices"},
        "quorix: writing the histogram file /dev/full failed"},
   };
   for (const error_case& c : cases) {
