@@ -96,7 +96,9 @@ std::string shown(const ordered_json* v) {
   return text;
 }
 
-bool add_count(int64_t& total, int64_t part) { return !__builtin_add_overflow(total, part, &total); }
+bool add_count(int64_t& total, int64_t part) {
+  return !__builtin_add_overflow(total, part, &total);
+}
 
 }  // namespace
 
@@ -108,8 +110,8 @@ int merge_main(const std::vector<std::string_view>& args) {
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, expected_jobs);
     if (text.empty() || error != std::errc() || stop != end || expected_jobs < 1)
-      merge_fail(usage_error, "--jobs: not a number of jobs (1 or more): '" + std::string(text) +
-                                  "'");
+      merge_fail(usage_error,
+                 "--jobs: not a number of jobs (1 or more): '" + std::string(text) + "'");
   };
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--histograms") {
@@ -227,7 +229,9 @@ int merge_main(const std::vector<std::string_view>& args) {
       int64_t listed = 0;
       for (int64_t t = 1; t <= expected_jobs && listed < 10; ++t)
         if (tasks.count(t) == 0)
-          which += (listed++ > 0 ? ", " : expected_jobs - given == 1 ? " (task " : " (tasks ") +
+          which += (listed++ > 0                 ? ", "
+                    : expected_jobs - given == 1 ? " (task "
+                                                 : " (tasks ") +
                    std::to_string(t);
       which += expected_jobs - given > listed ? ", ...)" : ")";
     }
@@ -305,10 +309,9 @@ int merge_main(const std::vector<std::string_view>& args) {
   total.run = recorded ? shared_part(parts[0].run) : ordered_json();
 
   const size_t summary_file = guard.output("OUT.json", "the output", out);
-  const size_t store_file = histograms_out.empty()
-                                ? 0
-                                : guard.output("--histograms", "the histogram output",
-                                               histograms_out);
+  const size_t store_file =
+      histograms_out.empty() ? 0
+                             : guard.output("--histograms", "the histogram output", histograms_out);
   if (const std::string refused = guard.check(); !refused.empty())
     merge_fail(guard.status(), refused);
 
@@ -346,7 +349,8 @@ int merge_main(const std::vector<std::string_view>& args) {
   // The store first: a summary under its final name names a whole store.
   if (!histograms_out.empty() && !guard.commit(store_file, why))
     merge_fail(file_error, "writing the histogram file " + histograms_out + " failed: " + why);
-  if (!guard.commit(summary_file, why)) merge_fail(file_error, "writing " + out + " failed: " + why);
+  if (!guard.commit(summary_file, why))
+    merge_fail(file_error, "writing " + out + " failed: " + why);
   io::flush();
   std::printf(" QUORIX merged result (%s, %zu jobs)\n", total.generator.c_str(), parts.size());
   std::printf("   cross-section     %.10g +- %.4g nb\n", total.cross_section_nb, total.error_nb);

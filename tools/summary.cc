@@ -238,11 +238,10 @@ bool parse_document(std::string_view text, ordered_json& document, std::string& 
     // A number too large for a double; the library's message quotes it.
     const std::string message = e.what();
     const size_t open_quote = message.find('\''), close_quote = message.rfind('\'');
-    const std::string number = open_quote < close_quote
-                                   ? " (" + printable(message.substr(open_quote + 1,
-                                                                     close_quote - open_quote - 1)) +
-                                         ")"
-                                   : "";
+    const std::string number =
+        open_quote < close_quote
+            ? " (" + printable(message.substr(open_quote + 1, close_quote - open_quote - 1)) + ")"
+            : "";
     why = "field \"" + printable(path(open.size())) + "\" is not a finite number" + number;
     return false;
   } catch (const ordered_json::exception& e) {
@@ -442,8 +441,7 @@ bool parse_summary(std::string_view text, run_summary& out, std::string& why) {
   } else {
     const ordered_json* seeds = read.find(j, "seed", "seeds");
     if (seeds == nullptr) return false;
-    if (!seeds->is_array() || seeds->empty())
-      return read.refuse("seeds", "is not a list of seeds");
+    if (!seeds->is_array() || seeds->empty()) return read.refuse("seeds", "is not a list of seeds");
     for (size_t i = 0; i < seeds->size(); ++i) {
       int64_t seed = 0;
       if (!read.integer_value((*seeds)[i], "seeds." + std::to_string(i), 0, most_count, seed))
@@ -451,9 +449,8 @@ bool parse_summary(std::string_view text, run_summary& out, std::string& why) {
       s.seeds.push_back(seed);
     }
     int64_t jobs = 0;
-    if (j.contains("jobs") &&
-        !read.integer(j, "", "jobs", static_cast<int64_t>(s.seeds.size()),
-                      static_cast<int64_t>(s.seeds.size()), jobs))
+    if (j.contains("jobs") && !read.integer(j, "", "jobs", static_cast<int64_t>(s.seeds.size()),
+                                            static_cast<int64_t>(s.seeds.size()), jobs))
       return false;
   }
   if (const auto h = j.find("histograms"); h != j.end() && !h->is_null()) {
@@ -502,8 +499,8 @@ bool parse_summary(std::string_view text, run_summary& out, std::string& why) {
         return false;
       if (r.events > s.events)
         return read.refuse(at + "events", "is " + std::to_string(r.events) +
-                                              ", more than the job's " +
-                                              std::to_string(s.events) + " events");
+                                              ", more than the job's " + std::to_string(s.events) +
+                                              " events");
       s.selections.push_back(r);
     }
   }

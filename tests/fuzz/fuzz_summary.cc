@@ -135,9 +135,15 @@ bool finite_inside(const nlohmann::ordered_json& v) {
 
 // What an accepted summary must be.
 bool sound(const run_summary& s) {
-  const double reals[] = {s.energy,      s.theta_min,        s.theta_max,
-                          s.ir_cut,      s.cross_section_nb, s.error_nb,
-                          s.sum_weights, s.sum_squared_weights, s.generation_theta_min,
+  const double reals[] = {s.energy,
+                          s.theta_min,
+                          s.theta_max,
+                          s.ir_cut,
+                          s.cross_section_nb,
+                          s.error_nb,
+                          s.sum_weights,
+                          s.sum_squared_weights,
+                          s.generation_theta_min,
                           s.generation_theta_max};
   for (const double x : reals)
     if (!std::isfinite(x)) return false;

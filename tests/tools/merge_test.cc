@@ -47,8 +47,8 @@ class Merge : public ::testing::Test {
     for (const char* n : {"1", "2"}) {
       const program_result r =
           run_program({"--weighted", "--events", "300", "--seed", n, "--summary",
-                       std::string("j") + n + ".json", "--histograms", std::string("j") + n + ".hist",
-                       "--report", std::string("r") + n + ".txt"});
+                       std::string("j") + n + ".json", "--histograms",
+                       std::string("j") + n + ".hist", "--report", std::string("r") + n + ".txt"});
       ASSERT_EQ(r.status, 0) << r.err;
     }
     job = read_file("j2.json");
@@ -277,8 +277,8 @@ TEST_F(Merge, RunRecordsAreComparedWithoutTheirPerJobMembers) {
   const auto record = [](const std::string& name, int seed, int task, const std::string& events) {
     ordered_json d = ordered_json::parse(read_file(name));
     d["run"] = ordered_json::parse(
-        R"({"generator": "QUORX4", "events": )" + events + R"(, "seed": )" +
-        std::to_string(seed) + R"(, "batch": {"task": )" + std::to_string(task) +
+        R"({"generator": "QUORX4", "events": )" + events + R"(, "seed": )" + std::to_string(seed) +
+        R"(, "batch": {"task": )" + std::to_string(task) +
         R"(, "tasks": 2}, "output": {"summary": ")" + name + R"("}, "zmin": [0.5, 0.9]})");
     return d;
   };
@@ -343,9 +343,11 @@ TEST_F(Merge, JobsCountsTheJobsGiven) {
     d["run"]["batch"] = {{"task", task}, {"tasks", 5}};
     write_text(name, d.dump(2));
   }
-  const program_result r = run_program({"merge", "out.json", "task2.json", "task5.json", "--jobs", "5"});
+  const program_result r =
+      run_program({"merge", "out.json", "task2.json", "task5.json", "--jobs", "5"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "quorix merge: the run has 5 jobs (--jobs), 2 given: 3 missing (tasks 1, 3, 4)\n");
+  EXPECT_EQ(r.err,
+            "quorix merge: the run has 5 jobs (--jobs), 2 given: 3 missing (tasks 1, 3, 4)\n");
   EXPECT_FALSE(exists("out.json"));
 
   for (const auto& [extra, message] : cases) {

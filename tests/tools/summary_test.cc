@@ -67,16 +67,24 @@ run_summary sample() {
 TEST(Summary, KeysKeepTheirOrderAndTypes) {
   const ordered_json d = ordered_json::parse(summary_json(sample()));
   using t = ordered_json::value_t;
-  const std::vector<std::pair<std::string, t>> top = {
-      {"program", t::string},         {"version", t::string},
-      {"generator", t::string},       {"KeyOpt", t::number_integer},
-      {"KeyRad", t::number_integer},  {"settings", t::object},
-      {"weighted", t::boolean},       {"seed", t::number_integer},
-      {"events", t::number_integer},  {"attempts", t::number_integer},
-      {"cross_section_nb", t::number_float}, {"error_nb", t::number_float},
-      {"sum_weights", t::number_float},      {"sum_squared_weights", t::number_float},
-      {"histograms", t::string},      {"generation", t::object},
-      {"selections", t::array},       {"run", t::object}};
+  const std::vector<std::pair<std::string, t>> top = {{"program", t::string},
+                                                      {"version", t::string},
+                                                      {"generator", t::string},
+                                                      {"KeyOpt", t::number_integer},
+                                                      {"KeyRad", t::number_integer},
+                                                      {"settings", t::object},
+                                                      {"weighted", t::boolean},
+                                                      {"seed", t::number_integer},
+                                                      {"events", t::number_integer},
+                                                      {"attempts", t::number_integer},
+                                                      {"cross_section_nb", t::number_float},
+                                                      {"error_nb", t::number_float},
+                                                      {"sum_weights", t::number_float},
+                                                      {"sum_squared_weights", t::number_float},
+                                                      {"histograms", t::string},
+                                                      {"generation", t::object},
+                                                      {"selections", t::array},
+                                                      {"run", t::object}};
   ASSERT_EQ(d.size(), top.size());
   size_t i = 0;
   for (const auto& [key, value] : d.items()) {
@@ -146,14 +154,14 @@ TEST(Summary, NumbersReadBackToTheSameBits) {
       0.0,
       1e308,
       std::numeric_limits<double>::max(),
-      std::numeric_limits<double>::denorm_min(),   // 4.9e-324
-      2.2250738585072009e-308,                     // the largest denormal
-      std::numeric_limits<double>::min(),          // the smallest normal
+      std::numeric_limits<double>::denorm_min(),  // 4.9e-324
+      2.2250738585072009e-308,                    // the largest denormal
+      std::numeric_limits<double>::min(),         // the smallest normal
       5e-310,
-      9007199254740993.0,                          // 2^53 + 1 rounds to 2^53
-      1e23,                                        // between two doubles in decimal
+      9007199254740993.0,  // 2^53 + 1 rounds to 2^53
+      1e23,                // between two doubles in decimal
       8.41e21,
-      0.024000000208616257,                        // a float widened
+      0.024000000208616257,  // a float widened
       -123456.78901234567,
       std::nextafter(1.0, 2.0),
   };
@@ -170,11 +178,26 @@ TEST(Summary, NumbersReadBackToTheSameBits) {
     std::string why;
     ASSERT_TRUE(parse_summary(summary_json(s), back, why)) << why;
     const selection_result& b = back.selections[0];
-    for (const double y :
-         {back.energy, back.theta_min, back.theta_max, back.ir_cut, back.cross_section_nb,
-          back.error_nb, back.sum_weights, back.sum_squared_weights, back.generation_theta_min,
-          back.generation_theta_max, b.theta_min, b.theta_max, b.narrow_min, b.narrow_max,
-          b.cone, b.zmin, b.sum_weights, b.sum_squared_weights, b.cross_section_nb, b.error_nb})
+    for (const double y : {back.energy,
+                           back.theta_min,
+                           back.theta_max,
+                           back.ir_cut,
+                           back.cross_section_nb,
+                           back.error_nb,
+                           back.sum_weights,
+                           back.sum_squared_weights,
+                           back.generation_theta_min,
+                           back.generation_theta_max,
+                           b.theta_min,
+                           b.theta_max,
+                           b.narrow_min,
+                           b.narrow_max,
+                           b.cone,
+                           b.zmin,
+                           b.sum_weights,
+                           b.sum_squared_weights,
+                           b.cross_section_nb,
+                           b.error_nb})
       EXPECT_EQ(std::bit_cast<uint64_t>(y), std::bit_cast<uint64_t>(x));
   }
   const int64_t counts[] = {0, 1, (int64_t{1} << 53) + 1, std::numeric_limits<int64_t>::max()};
@@ -220,7 +243,8 @@ struct bad_text {
 // it reaches the caller's summary.
 TEST(Summary, BadTextIsOneLineNamingTheKeyOrByte) {
   const std::string good = summary_json(sample());
-  const std::string deep = "{\"program\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+  const std::string deep =
+      "{\"program\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
   std::string repeated = good;
   repeated.insert(repeated.find("\"events\""), "\"attempts\": 5, ");
   std::string without_selection_events = good;
@@ -273,7 +297,8 @@ TEST(Summary, BadTextIsOneLineNamingTheKeyOrByte) {
        }(),
        "field \"settings\" gives a generated range that is not finite"},
       {with("run", "[1]"), "field \"run\" is not an object"},
-      {with("run", "{\"x\": {\"y\": [1, 1e999]}}"), "field \"run.x.y.1\" is not a finite number (1e999)"},
+      {with("run", "{\"x\": {\"y\": [1, 1e999]}}"),
+       "field \"run.x.y.1\" is not a finite number (1e999)"},
   };
   for (const bad_text& c : cases) {
     SCOPED_TRACE(c.why);
