@@ -186,10 +186,13 @@ int merge_main(const std::vector<std::string_view>& args) {
                                    " share the seed " + std::to_string(seed) +
                                    ": their events are the same");
     }
+    // A job's histogram file is an input even when the stores are not
+    // merged: no output may be written over it.
+    stores[j] = beside(jobs[j], b.histograms);
+    if (!stores[j].empty()) guard.input("the histogram file of the job " + jobs[j], stores[j]);
     if (!histograms_out.empty()) {
       if (b.histograms.empty())
         merge_fail(file_error, "the job " + jobs[j] + " wrote no histogram file (--histograms)");
-      stores[j] = beside(jobs[j], b.histograms);
       if (::access(stores[j].c_str(), R_OK) != 0)
         merge_fail(file_error,
                    "cannot read the histogram file " + stores[j] + " of the job " + jobs[j]);
@@ -201,7 +204,6 @@ int merge_main(const std::vector<std::string_view>& args) {
         if (same_place(store, place_of(stores[k])))
           merge_fail(file_error, "the jobs " + jobs[k] + " and " + jobs[j] +
                                      " name the same histogram file " + stores[j]);
-      guard.input("the histogram file of the job " + jobs[j], stores[j]);
     }
   }
 

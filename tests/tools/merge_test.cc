@@ -204,6 +204,8 @@ TEST_F(Merge, OutputsAreCheckedAgainstEveryFile) {
       {{"link.json", "j1.json", "j2.json"}, "the output link.json is the job j1.json"},
       {{"j2.hist", "j1.json", "j2.json", "--histograms", "m.hist"},
        "the output j2.hist is the histogram file of the job j2.json"},
+      {{"j1.hist", "j1.json", "j2.json"},
+       "the output j1.hist is the histogram file of the job j1.json"},
       {{"m.json", "j1.json", "j2.json", "--histograms", "j2.json"},
        "the histogram output j2.json is the job j2.json"},
       {{"m.json", "j1.json", "j2.json", "--histograms", "link.hist"},
