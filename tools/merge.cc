@@ -38,7 +38,7 @@ constexpr int32_t histogram_unit = 21;
 // The histogram store keeps file names of at most this many characters.
 constexpr size_t longest_store_name = 255;
 constexpr const char* merge_usage =
-    "usage: quorix merge OUT.json JOB.json... [--histograms FILE] [--jobs N]";
+    "usage: quorix merge OUT.json JOB.json... [--histograms FILE] [--jobs N] [--incomplete]";
 
 // A job's histogram file, named relative to the directory of its summary.
 std::string beside(const std::string& summary, const std::string& file) {
@@ -113,6 +113,8 @@ int merge_main(const std::vector<std::string_view>& args) {
       merge_fail(usage_error,
                  "--jobs: not a number of jobs (1 or more): '" + std::string(text) + "'");
   };
+  // Interrupted jobs ("complete": false) are merged only when asked.
+  bool take_incomplete = false;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--histograms") {
       if (i + 1 >= args.size() || args[i + 1].empty())
@@ -126,6 +128,8 @@ int merge_main(const std::vector<std::string_view>& args) {
       jobs_option(args[++i]);
     } else if (args[i].starts_with("--jobs=")) {
       jobs_option(args[i].substr(7));
+    } else if (args[i] == "--incomplete") {
+      take_incomplete = true;
     } else if (args[i].starts_with("-")) {
       merge_fail(usage_error, "unknown option " + std::string(args[i]) + " (" + merge_usage + ")");
     } else {
@@ -145,11 +149,19 @@ int merge_main(const std::vector<std::string_view>& args) {
   std::vector<run_summary> parts(jobs.size());
   std::vector<std::string> stores(jobs.size());  // each job's histogram file, as opened
   std::map<int64_t, std::string> seed_of;
+  size_t incomplete = 0;
   for (size_t j = 0; j < jobs.size(); ++j) {
     guard.input("the job " + jobs[j], jobs[j]);
     std::string why;
     if (!read_summary(jobs[j], parts[j], why))
       merge_fail(file_error, "cannot use the job " + jobs[j] + ": " + why);
+    if (!parts[j].complete) {
+      if (!take_incomplete)
+        merge_fail(file_error, "the job " + jobs[j] +
+                                   " was interrupted before all its events (\"complete\": false): "
+                                   "run it again, or give --incomplete to merge the events it made");
+      ++incomplete;
+    }
     const run_summary& a = parts[0];
     const run_summary& b = parts[j];
     const auto differ = [&](const std::string& what, const std::string& x, const std::string& y) {
@@ -243,6 +255,7 @@ int merge_main(const std::vector<std::string_view>& args) {
   }
 
   run_summary total = parts[0];
+  total.complete = incomplete == 0;
   total.version = QUORIX_VERSION;
   total.seeds.clear();
   total.events = total.attempts = 0;
@@ -355,6 +368,8 @@ int merge_main(const std::vector<std::string_view>& args) {
     merge_fail(file_error, "writing " + out + " failed: " + why);
   io::flush();
   std::printf(" QUORIX merged result (%s, %zu jobs)\n", total.generator.c_str(), parts.size());
+  if (incomplete > 0)
+    std::printf("   incomplete jobs   %zu (interrupted; their events as made)\n", incomplete);
   std::printf("   cross-section     %.10g +- %.4g nb\n", total.cross_section_nb, total.error_nb);
   std::printf("   events            %lld\n", static_cast<long long>(total.events));
   std::printf("   attempts          %lld\n", static_cast<long long>(total.attempts));

@@ -1304,8 +1304,8 @@ TEST(QuorixProgram, MergedJobsAreOneRun) {
        "quorix merge: OUT.json and --histograms name the same file"},
       {{"j1.json", "--bogus"},
        "quorix merge: unknown option --bogus (usage: quorix merge OUT.json JOB.json... "
-       "[--histograms FILE] [--jobs N])"},
-      {{}, "quorix merge: usage: quorix merge OUT.json JOB.json... [--histograms FILE] [--jobs N]"},
+       "[--histograms FILE] [--jobs N] [--incomplete])"},
+      {{}, "quorix merge: usage: quorix merge OUT.json JOB.json... [--histograms FILE] [--jobs N] [--incomplete]"},
   };
   for (const error_case& c : refused) {
     SCOPED_TRACE(c.message);

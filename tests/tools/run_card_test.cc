@@ -340,15 +340,16 @@ TEST(RunCard, InterruptedRunsCloseTheirOutputsWhole) {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal);
     std::remove("i.hepmc");
-    std::remove("i.json");
+    const std::string summary_name = "i" + std::to_string(signal) + ".json";
+    const std::string seed = std::to_string(signal);
     const pid_t pid = fork();
     if (pid == 0) {
       const int out = ::open("i.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
       const int err = ::open("i.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(out, STDOUT_FILENO);
       dup2(err, STDERR_FILENO);
-      execl(QUORIX_PROGRAM, QUORIX_PROGRAM, "--events", "100000000", "--weighted", "--seed", "5", "--hepmc",
-            "i.hepmc", "--summary", "i.json", "--report", "i.16", static_cast<char*>(nullptr));
+      execl(QUORIX_PROGRAM, QUORIX_PROGRAM, "--events", "100000000", "--weighted", "--seed", seed.c_str(),
+            "--hepmc", "i.hepmc", "--summary", summary_name.c_str(), "--report", "i.16", static_cast<char*>(nullptr));
       _exit(127);
     }
     // Until the run is generating: its event file's temporary has events.
@@ -359,7 +360,7 @@ TEST(RunCard, InterruptedRunsCloseTheirOutputsWhole) {
     ::waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 4);
-    const nlohmann::json s = summary("i.json");
+    const nlohmann::json s = summary(summary_name);
     EXPECT_EQ(s["complete"], false);
     const int64_t events = s["events"];
     EXPECT_GT(events, 0);
@@ -374,6 +375,18 @@ TEST(RunCard, InterruptedRunsCloseTheirOutputsWhole) {
     EXPECT_EQ(static_cast<int64_t>(count), events);
     EXPECT_NE(read_file("i.16").find("XSECMC"), std::string::npos);
   }
+  // Interrupted jobs are merged only when asked, and the merge says so.
+  const std::string first = "i" + std::to_string(SIGINT) + ".json", second = "i" + std::to_string(SIGTERM) + ".json";
+  const program_result refused = run_program({"merge", "m.json", first, second});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "quorix merge: the job " + first +
+                             " was interrupted before all its events (\"complete\": false): run it again, or give "
+                             "--incomplete to merge the events it made\n");
+  EXPECT_FALSE(exists("m.json"));
+  const program_result taken = run_program({"merge", "m.json", first, second, "--incomplete"});
+  ASSERT_EQ(taken.status, 0) << taken.err;
+  EXPECT_NE(taken.out.find("   incomplete jobs   2 (interrupted; their events as made)\n"), std::string::npos);
+  EXPECT_EQ(summary("m.json")["complete"], false);
 }
 
 }  // namespace
