@@ -369,6 +369,15 @@ void dumpr(const int32_t* unit, const char* word, const double* p, const double*
    NPAR(100), 0 generates one event into MOMSET and WGTALL, other modes
    return the results in XPAR and NPAR. */
 void quorx4(const int32_t* mode, double* xpar, int32_t* npar);
+/* Which weights a weighted event (KeyWgt 1, 2) carries.  whole = 1 (the
+   default): WTMAIN, WTCRUA, WTCRUB and the whole alternative-weight vector
+   WTVEC.  whole = 0, for a host that reads no alternative weight: WTMAIN,
+   WTCRUA, WTCRUB with the same bits, but of WTVEC only WTVEC(1), the model
+   weight, and the words it is built from are set; the others keep what
+   earlier events left.  About a fifth less time per weighted event.  Holds
+   for every later event, across initializations, until called again;
+   unweighted events are not affected (they leave with WTVEC cleared). */
+void quorx4_weight_vector(const int32_t* whole);
 
 /* -------------------------------------- simple leading-log generators
    QXLOG4 (structure functions, geniek) and QXLOG5 (soft photons, geniak):

@@ -17,6 +17,11 @@ namespace quorix {
 // mode returns the cross-section in xpar(10..12), xpar(20..22), npar(10),
 // npar(20), and all but mode 1 also print histogram 9001 and windows A, B, C.
 void quorx4(int32_t mode, double* xpar, int32_t* npar);
+// Weighted events carry the whole WTVEC (true, the default) or, for a host
+// that reads only WTMAIN, WTCRUA and WTCRUB, the model weight's slots only;
+// WTMAIN keeps its bits either way.  Held across initializations.
+void quorx4_weight_vector(bool whole);
+bool quorx4_whole_weight_vector();
 // Fills the parameter records from xpar, npar and prints the input report.
 void filbh2(const double* xpar, const int32_t* npar);
 

@@ -72,10 +72,14 @@ constexpr double validity_largest_removal_cut = 0.005;    // EPSCM
 constexpr double removal_shift_per_cut = 0.145;           // relative shift of the total per EPSCM
 
 quorx4_quantities state{};
+bool whole_weight_vector = true;
 
 }  // namespace
 
 const quorx4_quantities& quorx4_state() { return state; }
+
+void quorx4_weight_vector(bool whole) { whole_weight_vector = whole; }
+bool quorx4_whole_weight_vector() { return whole_weight_vector; }
 
 void filbh2(const double* xpar, const int32_t* npar) {
   QXPAR2.CMSENE = xpar[0];
@@ -427,8 +431,9 @@ double weigh_event(double tran, double amsp, double amsq, attempt_weights& w) {
   weigh_lines(w);
   w.wtff = form_factors();
   fill_monitor(state.ida + 4, w.wtff, 1.0, part_weight_acceptance);
-  // Unweighted events leave with WTVEC cleared: the model weight alone.
-  if (state.keywgt == 0)
+  // Unweighted events leave with WTVEC cleared, and a host may ask for
+  // weighted ones without it: the model weight alone.
+  if (state.keywgt == 0 || !whole_weight_vector)
     model_weight_only(1, w.wtm);
   else
     model(1, w.wtm);

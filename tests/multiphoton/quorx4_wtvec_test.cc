@@ -1,7 +1,8 @@
 // The whole weight record of weighted multiphoton events, bit for bit: a
 // fingerprint of WTMAIN, WTCRUA, WTCRUB and all 300 words of WTVEC over a few
 // thousand events, against the value this build of the generator recorded.
-// A change that alters any alternative weight of any event changes it.
+// A change that alters any alternative weight of any event changes it.  A
+// host that asks for the main weight only gets the same events and weights.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -69,5 +70,41 @@ INSTANTIATE_TEST_SUITE_P(
         // The first-order model, photon removal off.
         wtvec_case{"first_order", 3111, 1012, 10850263333071760505ull}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The events and their main weights with the whole vector and without it:
+// WTMAIN, WTCRUA, WTCRUB, the model weight WTVEC(1) and MOMSET, event by
+// event, from the same random numbers.
+uint64_t main_weight_fingerprint(int32_t key_opt, bool whole, int events) {
+  quorx4_inputs in = host_inputs(key_opt, quorix::host_key_rad);
+  quorix::quorx4_weight_vector(whole);
+  fingerprint f;
+  capture_stdout([&] {
+    start_quorx4(in);
+    quorix::marini(54217137, 0, 0);
+    for (int n = 0; n < events; ++n) {
+      quorix::quorx4(0, in.xpar, in.npar);
+      f.add(WGTALL.WTMAIN);
+      f.add(WGTALL.WTCRUA);
+      f.add(WGTALL.WTCRUB);
+      f.add(WGTALL.WTVEC[0]);
+      for (const double* v : {MOMSET.P1, MOMSET.Q1, MOMSET.P2, MOMSET.Q2})
+        for (int k = 0; k < 4; ++k) f.add(v[k]);
+      for (const auto& component : MOMSET.PHO)
+        for (int i = 0; i < MOMSET.NPHO; ++i) f.add(component[i]);
+      f.add(MOMSET.NPHO);
+    }
+  });
+  quorix::quorx4_weight_vector(true);
+  return f.value;
+}
+
+TEST(Quorx4WeightVector, MainWeightOnlyGivesTheSameEventsAndWeights) {
+  EXPECT_TRUE(quorix::quorx4_whole_weight_vector());  // the library's default
+  for (int32_t key_opt : {quorix::host_key_opt_weighted, 3021}) {
+    const uint64_t whole = main_weight_fingerprint(key_opt, true, 3000);
+    const uint64_t main_only = main_weight_fingerprint(key_opt, false, 3000);
+    EXPECT_EQ(main_only, whole) << "KeyOpt " << key_opt;
+  }
+}
 
 }  // namespace
