@@ -355,6 +355,10 @@ void quorix(const int32_t* mode, double* xpar, int32_t* npar);
 #else
 void quorix(const int32_t* mode, double* xpar, int32_t* npar);
 #endif
+/* The selected generator's mode-1 results (the same XPAR, NPAR and records
+   as mode 1) with nothing printed, for a running cross-section after every
+   event. */
+void quorix_results(double* xpar, int32_t* npar);
 void qxclen(void);
 void dumgen(void);
 /* HEPEVT from MOMSET, and prints of the event on a unit.  dumpr: word is an
@@ -538,6 +542,8 @@ extern quorix_utiblo UTIBLO QUORIX_COMMON(utiblo_);
 
 void qxalog(const int32_t* mode, double* xpar, int32_t* npar);
 void dornav(const int32_t* mode, double* xpar, int32_t* npar);
+/* The numbers and records of mode 1 without the sampler's line on unit 6. */
+void dornav_results(double* xpar, int32_t* npar);
 /* Crude density on the unit square; stores its point in PARFUN R1, R2. */
 double funski(const double* x, const double* y);
 /* Born integral of chi(xi)/xi**2 from xia to xib; its integrand (also

@@ -39,6 +39,9 @@ void desk1w(quorix_function funsko, int32_t j);
 // returns the integral estimate, its relative error and the majorant's
 // integral, and prints the weight line on unit 6.
 void vesk2w(int32_t mode, quorix_function2 funsko, double& x, double& y, double& wt);
+// The numbers of vesk2w's mode > 0 without its line: the estimate, its
+// relative error and the majorant's integral.
+void vesk2w_results(double& x, double& y, double& wt);
 // Builds the grid of VESW2 and prints the ratio of the corner-average
 // integral to the majorant's on unit 6.
 void vinskw(quorix_function2 funsko);
