@@ -117,18 +117,22 @@ void m2agzi(int32_t /*mode*/, bool whole_vector) {
   const double phisp = std::acos((mz2 - sp) / std::sqrt(dsp));
 
   // Virtual correction of the interference, real and imaginary parts.
-  auto re_virtual = [&](double x, double lx, double lux, double gamx) {
+  // The dilogarithms at s and s' side by side: Li2(1 - tr/x), Li2(tr/x).
+  const double dilog_arguments[4] = {1.0 - tr / s, tr / s, 1.0 - tr / sp, tr / sp};
+  double li2[4];
+  dilogy4(dilog_arguments, li2);
+  auto re_virtual = [&](double x, double lx, double lux, double gamx, const double* li2x) {
     const double root = std::sqrt(x) - mz;
     return 2.0 * (lt - lux) * std::log(x / (4.0 * (root * root) + gamx * gamx)) +
            2.0 * (lx * lx - lux * lux) + 4.0 * lt * (lux - lx) + lx + lt + 2.0 * lux +
-           dilogy(1.0 - tr / x) - dilogy(tr / x) - five_pi2_over_6 - 2.0;
+           li2x[0] - li2x[1] - five_pi2_over_6 - 2.0;
   };
   auto im_virtual = [&](double lx, double lux, double phix) {
     return pi * (2.0 * (lt - lx) + 1.5) + 4.0 * (lux - lt) * phix;
   };
-  const double cr = 1.0 + alpha_over_pi * re_virtual(s, ls, lu, gams);
+  const double cr = 1.0 + alpha_over_pi * re_virtual(s, ls, lu, gams, li2);
   const double ci = alpha_over_pi * im_virtual(ls, lu, phis);
-  const double crp = 1.0 + alpha_over_pi * re_virtual(sp, lsp, lup, gamsp);
+  const double crp = 1.0 + alpha_over_pi * re_virtual(sp, lsp, lup, gamsp, li2 + 2);
   const double cip = alpha_over_pi * im_virtual(lsp, lup, phisp);
   const double zs = nz / ds, zsp = nz / dsp;
   const double zsv = zs * ((vs / vt) * (vs / vt)), zspv = zsp * ((vsp / vt) * (vsp / vt));

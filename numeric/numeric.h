@@ -10,6 +10,9 @@ namespace quorix {
 
 // Real part of the dilogarithm Li2(x) = -int_0^x ln(1-t)/t dt.
 double dilogy(double x);
+// Li2 at four arguments at once, each the same bits as dilogy's: the four
+// Chebyshev recurrences run side by side.
+void dilogy4(const double (&x)[4], double (&li2)[4]);
 
 // Gamma function; prints a message on unit 6 and returns 0 at a pole or when
 // the value is beyond e^174.
