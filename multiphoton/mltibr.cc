@@ -111,17 +111,16 @@ void mltibr(double tran, double trmx2, double amel, double del, quorix_moms& lin
         const double v = std::exp(xk);
         mark[i - 1] = v < 3 * del ? 1 : 0;
         const double eta = 2 * r[i - 1];
+        // One of the two light-cone components is v itself.
         double y1;
         double y2;
         if (eta > 1) {
-          y1 = xk;
-          y2 = xk - (eta - 1) * bilg;
+          y1 = v;
+          y2 = std::exp(xk - (eta - 1) * bilg);
         } else {
-          y2 = xk;
-          y1 = xk - eta * bilg;
+          y2 = v;
+          y1 = std::exp(xk - eta * bilg);
         }
-        y1 = std::exp(y1);
-        y2 = std::exp(y2);
         alf[i - 1] = y1 - y2 * dels;
         bet[i - 1] = y2 - y1 * dels;
         if (alf[i - 1] <= 0 || bet[i - 1] <= 0) {
