@@ -17,6 +17,8 @@ namespace {
 using matrix_kinematics::alpha_over_pi;
 using matrix_kinematics::alpha_over_two_pi;
 using matrix_kinematics::chi;
+using matrix_kinematics::line_gamma;
+using matrix_kinematics::log_of_cut;
 using matrix_kinematics::photon_table_size;
 using matrix_kinematics::three_alpha_over_two_pi;
 using matrix_kinematics::two_alpha_over_pi;
@@ -146,8 +148,8 @@ event_terms event_terms_of_records() {
   const double deltp = am * am / t1;
   const double deltq = am * am / t2;
   e.gam = two_alpha_over_pi * (std::log(1.0 / delta) - 1.0);
-  e.gamp = two_alpha_over_pi * (std::log(1.0 / deltp) - 1.0);
-  e.gamq = two_alpha_over_pi * (std::log(1.0 / deltq) - 1.0);
+  e.gamp = line_gamma(deltp);
+  e.gamq = line_gamma(deltq);
   e.electron = {deltp, PSIPHI.PSIP, e.zeta};
   e.positron = {deltq, PSIPHI.PSIQ, e.zeta};
   e.n1 = usable_photons(MOMS1.NPHOT, " +++++ MODL2B: NPHOT OF MOMS1 ABOVE 50:");
@@ -296,7 +298,7 @@ void electron_line_fixed_order(const event_terms& e, double fu) {
   const double virt1x = 1.25 * gam - alpha_over_two_pi;
   const double virt2x = (1.25 * gam) * (1.25 * gam) / 2.0;
   const double born = facpq * e.chi0;
-  const double el = std::log(QXPAR1.DEL);
+  const double el = log_of_cut(QXPAR1.DEL);
   const double lam = el * e.gamp;
   if (e.n1 == 0) {
     dis1uc = (1.0 + virt1 + lam) * born;
@@ -369,7 +371,7 @@ void both_lines_fixed_order(const event_terms& e, double f) {
   const double virt1y = 1.5 * gam - alpha_over_pi;
   const double virt2y = (1.5 * gam) * (1.5 * gam) / 2.0 - gam * three_alpha_over_two_pi;
   const double born = facpq * e.chi0;
-  const double el = std::log(QXPAR1.DEL);
+  const double el = log_of_cut(QXPAR1.DEL);
   if (n1 == 0 && n2 == 0) {
     const double big = 2.0 * gam * el;
     bcon0 = born;
