@@ -25,9 +25,11 @@ using matrix_kinematics::two_alpha_over_pi;
 using matrix_kinematics::usable_photons;
 using matrix_kinematics::xdels;
 
-double xrhor(double a, double b, double psi) {
+// rho of a photon (a, b) of a line whose outgoing fermion has azimuth psi,
+// given cos(psi).
+double xrhor(double a, double b, double cos_psi) {
   return a * b + (1.0 - a) * (1.0 - b) +
-         2.0 * std::sqrt(a * b * std::max(0.0, 1.0 - a) * std::max(0.0, 1.0 - b)) * std::cos(psi);
+         2.0 * std::sqrt(a * b * std::max(0.0, 1.0 - a) * std::max(0.0, 1.0 - b)) * cos_psi;
 }
 
 double xchir(double a, double b, double rho, double zeta) {
@@ -38,14 +40,15 @@ double xchir(double a, double b, double rho, double zeta) {
 }
 
 // What the one-photon factor needs of a line: its mass ratio m**2/T and the
-// azimuth psi of its outgoing fermion, with the event's zeta = |t|/s.
+// cosine of the azimuth psi of its outgoing fermion (taken once per event),
+// with the event's zeta = |t|/s.
 struct line_terms {
-  double delt, psi, zeta;
+  double delt, cos_psi, zeta;
 };
 
 // One-photon factor without the soft factor.
 double one_photon(double a, double b, const line_terms& l) {
-  return (xdels(a, b, l.delt) + 1.0) * xchir(a, b, xrhor(a, b, l.psi), l.zeta);
+  return (xdels(a, b, l.delt) + 1.0) * xchir(a, b, xrhor(a, b, l.cos_psi), l.zeta);
 }
 
 // Sudakov variables of a photon pair and their rescaled values (each capped
@@ -150,8 +153,8 @@ event_terms event_terms_of_records() {
   e.gam = two_alpha_over_pi * (std::log(1.0 / delta) - 1.0);
   e.gamp = line_gamma(deltp);
   e.gamq = line_gamma(deltq);
-  e.electron = {deltp, PSIPHI.PSIP, e.zeta};
-  e.positron = {deltq, PSIPHI.PSIQ, e.zeta};
+  e.electron = {deltp, std::cos(PSIPHI.PSIP), e.zeta};
+  e.positron = {deltq, std::cos(PSIPHI.PSIQ), e.zeta};
   e.n1 = usable_photons(MOMS1.NPHOT, " +++++ MODL2B: NPHOT OF MOMS1 ABOVE 50:");
   e.n2 = usable_photons(MOMS2.NPHOT, " +++++ MODL2B: NPHOT OF MOMS2 ABOVE 50:");
   return e;
