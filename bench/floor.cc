@@ -22,7 +22,18 @@
 
 namespace {
 
-enum call_kind : unsigned char { k_log, k_exp, k_sin, k_cos, k_sincos, k_atan, k_acos, k_pow, k_powf, k_dilog };
+enum call_kind : unsigned char {
+  k_log,
+  k_exp,
+  k_sin,
+  k_cos,
+  k_sincos,
+  k_atan,
+  k_acos,
+  k_pow,
+  k_powf,
+  k_dilog
+};
 struct call {
   call_kind kind;
   double x, y;
@@ -46,16 +57,46 @@ double __real_acos(double);
 double __real_pow(double, double);
 float __real_powf(float, float);
 double __real__ZN6quorix6dilogyEd(double);
-double __wrap_log(double x) { note(k_log, x); return __real_log(x); }
-double __wrap_exp(double x) { note(k_exp, x); return __real_exp(x); }
-double __wrap_sin(double x) { note(k_sin, x); return __real_sin(x); }
-double __wrap_cos(double x) { note(k_cos, x); return __real_cos(x); }
-void __wrap_sincos(double x, double* s, double* c) { note(k_sincos, x); __real_sincos(x, s, c); }
-double __wrap_atan(double x) { note(k_atan, x); return __real_atan(x); }
-double __wrap_acos(double x) { note(k_acos, x); return __real_acos(x); }
-double __wrap_pow(double x, double y) { note(k_pow, x, y); return __real_pow(x, y); }
-float __wrap_powf(float x, float y) { note(k_powf, x, y); return __real_powf(x, y); }
-double __wrap__ZN6quorix6dilogyEd(double x) { note(k_dilog, x); return __real__ZN6quorix6dilogyEd(x); }
+double __wrap_log(double x) {
+  note(k_log, x);
+  return __real_log(x);
+}
+double __wrap_exp(double x) {
+  note(k_exp, x);
+  return __real_exp(x);
+}
+double __wrap_sin(double x) {
+  note(k_sin, x);
+  return __real_sin(x);
+}
+double __wrap_cos(double x) {
+  note(k_cos, x);
+  return __real_cos(x);
+}
+void __wrap_sincos(double x, double* s, double* c) {
+  note(k_sincos, x);
+  __real_sincos(x, s, c);
+}
+double __wrap_atan(double x) {
+  note(k_atan, x);
+  return __real_atan(x);
+}
+double __wrap_acos(double x) {
+  note(k_acos, x);
+  return __real_acos(x);
+}
+double __wrap_pow(double x, double y) {
+  note(k_pow, x, y);
+  return __real_pow(x, y);
+}
+float __wrap_powf(float x, float y) {
+  note(k_powf, x, y);
+  return __real_powf(x, y);
+}
+double __wrap__ZN6quorix6dilogyEd(double x) {
+  note(k_dilog, x);
+  return __real__ZN6quorix6dilogyEd(x);
+}
 }
 
 namespace {
@@ -79,16 +120,37 @@ double replay() {
   double sum = 0, s, c;
   for (const call& k : calls) {
     switch (k.kind) {
-      case k_log: sum += __real_log(k.x); break;
-      case k_exp: sum += __real_exp(k.x); break;
-      case k_sin: sum += __real_sin(k.x); break;
-      case k_cos: sum += __real_cos(k.x); break;
-      case k_sincos: __real_sincos(k.x, &s, &c); sum += s + c; break;
-      case k_atan: sum += __real_atan(k.x); break;
-      case k_acos: sum += __real_acos(k.x); break;
-      case k_pow: sum += __real_pow(k.x, k.y); break;
-      case k_powf: sum += __real_powf(static_cast<float>(k.x), static_cast<float>(k.y)); break;
-      case k_dilog: sum += __real__ZN6quorix6dilogyEd(k.x); break;
+      case k_log:
+        sum += __real_log(k.x);
+        break;
+      case k_exp:
+        sum += __real_exp(k.x);
+        break;
+      case k_sin:
+        sum += __real_sin(k.x);
+        break;
+      case k_cos:
+        sum += __real_cos(k.x);
+        break;
+      case k_sincos:
+        __real_sincos(k.x, &s, &c);
+        sum += s + c;
+        break;
+      case k_atan:
+        sum += __real_atan(k.x);
+        break;
+      case k_acos:
+        sum += __real_acos(k.x);
+        break;
+      case k_pow:
+        sum += __real_pow(k.x, k.y);
+        break;
+      case k_powf:
+        sum += __real_powf(static_cast<float>(k.x), static_cast<float>(k.y));
+        break;
+      case k_dilog:
+        sum += __real__ZN6quorix6dilogyEd(k.x);
+        break;
     }
   }
   return sum;

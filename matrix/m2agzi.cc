@@ -129,9 +129,8 @@ void m2agzi(int32_t /*mode*/, bool whole_vector) {
   };
   if (!same_run) z_log_s = z_log(s, gams);
   auto re_virtual = [&](double lx, double lux, double zlx, const double* li2x) {
-    return 2.0 * (lt - lux) * zlx +
-           2.0 * (lx * lx - lux * lux) + 4.0 * lt * (lux - lx) + lx + lt + 2.0 * lux +
-           li2x[0] - li2x[1] - five_pi2_over_6 - 2.0;
+    return 2.0 * (lt - lux) * zlx + 2.0 * (lx * lx - lux * lux) + 4.0 * lt * (lux - lx) + lx + lt +
+           2.0 * lux + li2x[0] - li2x[1] - five_pi2_over_6 - 2.0;
   };
   auto im_virtual = [&](double lx, double lux, double phix) {
     return pi * (2.0 * (lt - lx) + 1.5) + 4.0 * (lux - lt) * phix;

@@ -61,15 +61,14 @@ TEST_P(Quorx4WeightRecord, EveryWordOfThreeThousandWeightedEventsKeepsItsBits) {
       << std::hex << weight_record_fingerprint(c.key_opt, c.key_rad, 3000);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Models, Quorx4WeightRecord,
-    ::testing::Values(
-        // The host's second-order model with Z and vacuum polarization.
-        wtvec_case{"second_order", quorix::host_key_opt_weighted, quorix::host_key_rad,
-                   17219519046759948828ull},
-        // The first-order model, photon removal off.
-        wtvec_case{"first_order", 3111, 1012, 10850263333071760505ull}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Models, Quorx4WeightRecord,
+                         ::testing::Values(
+                             // The host's second-order model with Z and vacuum polarization.
+                             wtvec_case{"second_order", quorix::host_key_opt_weighted,
+                                        quorix::host_key_rad, 17219519046759948828ull},
+                             // The first-order model, photon removal off.
+                             wtvec_case{"first_order", 3111, 1012, 10850263333071760505ull}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The events and their main weights with the whole vector and without it:
 // WTMAIN, WTCRUA, WTCRUB, the model weight WTVEC(1) and MOMSET, event by

@@ -70,9 +70,9 @@ TEST(Dilogy, ContinuousAcrossTheBranchPoints) {
 // takes: the branch points themselves, both sides of them, far out, and the
 // arguments of one lane in any position among the others'.
 TEST(Dilogy, FourAtOnceAreDilogysBitsInEveryLane) {
-  const double arguments[] = {-1e6,  -3.7,         -1.0 - 1e-15, -1.0, -0.3, 0.0, 1e-300, 0.25,
-                              0.5,   0.5 + 1e-16, 0.9,          1.0,  1.0 + 1e-15, 1.7,  2.0,
-                              2.0 + 1e-15, 15.0,  1e12};
+  const double arguments[] = {-1e6,        -3.7, -1.0 - 1e-15, -1.0,        -0.3, 0.0,
+                              1e-300,      0.25, 0.5,          0.5 + 1e-16, 0.9,  1.0,
+                              1.0 + 1e-15, 1.7,  2.0,          2.0 + 1e-15, 15.0, 1e12};
   const int n = sizeof arguments / sizeof arguments[0];
   for (int first = 0; first < n; ++first) {
     const double x[4] = {arguments[first], arguments[(first + 5) % n], arguments[(first + 11) % n],
