@@ -111,10 +111,11 @@ void qtral(double th, double ext, double exb, double psi, double exw, double exe
 double wform(double trmx2, const double* p, const double* q, double amel, double delta,
              double emin);
 // Weights of one line after kino4: wr the product of the angular weights,
-// wa the main weight, wca and wcb the two control weights.
+// wa the main weight, wca and wcb the two control weights; the effective
+// infrared cut bcud(PIN, POUT, PHSUM) * del into *delta when given.
 void piatek(double cmsene, double trmx2, double amel, double emin, double del,
             const quorix_moms& line, const quorix_momz& sudakov, double& wr, double& wa,
-            double& wca, double& wcb);
+            double& wca, double& wcb, double* delta = nullptr);
 
 // ---- final photon lists (rempho.cc)
 

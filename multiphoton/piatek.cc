@@ -63,7 +63,7 @@ double wform(double trmx2, const double* p, const double* q, double amel, double
 
 void piatek(double cmsene, double trmx2, double amel, double emin, double del,
             const quorix_moms& line, const quorix_momz& sudakov, double& wr, double& wa,
-            double& wca, double& wcb) {
+            double& wca, double& wcb, double* delta_out) {
   int32_t nphot = line.NPHOT;
   const double* pin = line.PIN;
   const double* pout = line.POUT;
@@ -91,6 +91,7 @@ void piatek(double cmsene, double trmx2, double amel, double emin, double del,
     }
   }
   const double delta = bcud(pin, pout, phsum) * del;
+  if (delta_out != nullptr) *delta_out = delta;
   const double f = wform(trmx2, pin, pout, amel, delta, emin);
   wca = all_hard * f;
   const double x = 2 * minkowski(pin, pout);
