@@ -16,6 +16,7 @@
 
 #include "hist/hist.h"
 #include "io/io.h"
+#include "multiphoton/multiphoton.h"
 #include "quorix_version.h"
 #include "random/random.h"
 #include "records/records.h"
@@ -201,6 +202,9 @@ int run_main(const std::vector<std::string_view>& args) {
   // KeyRnd 1 of the option word selects marran.
   if (plan.seed_given) marini(plan.seed, 0, 0);
   quorix(-1, plan.xpar, plan.npar);
+  // Nothing of the program reads QUORX4's alternative weights: its weighted
+  // events make WTMAIN alone (the same bits), not the whole WTVEC.
+  if (plan.id == generator::quorx4 && plan.weighted) quorx4_weight_vector(false);
   if (events != none) events_file.begin(description_of(plan));
 
   event_dump dump(EVENTCONTROL.EVENTSTOPRINT);
@@ -219,7 +223,7 @@ int run_main(const std::vector<std::string_view>& args) {
   double xsec[100] = {};
   int32_t counts[100] = {};
   quorix(2, xsec, counts);  // the generator's report windows
-  quorix(1, xsec, counts);  // the cross-section, silently
+  quorix_results(xsec, counts);  // the cross-section, silently
   result.cross_section_nb = xsec[9];
   result.error_nb = xsec[9] * xsec[10];
   result.attempts = attempts_of(plan.id, result.sums.events);
