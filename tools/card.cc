@@ -193,6 +193,13 @@ class card_reader {
       given("settings.command_file", value, key);
       return true;
     }
+    if (name == "allow_unknown_names") {
+      bool b = false;
+      if (!flag(value, key, b)) return false;
+      request_.allow_unknown_names = b;
+      given(key, value, key);
+      return true;
+    }
     if (name == "source") {  // where a replayed run's settings came from
       std::string t;
       return text(value, key, t);
@@ -219,7 +226,7 @@ class card_reader {
     } else {
       return wrong(value, key,
                    "unknown key ([settings] holds energy_gev, theta_rad or theta_mrad, ir_cut, "
-                   "events_to_print, or command_file)");
+                   "events_to_print, or command_file and allow_unknown_names)");
     }
     given("settings." + (angle_key(name, "theta") ? std::string("theta") : name), value, key);
     return true;
@@ -316,6 +323,13 @@ class card_reader {
 
   bool output(const std::string& key, const toml::node& value) {
     const std::string name = key.substr(key.find('.') + 1);
+    if (name == "allow_devices") {
+      bool b = false;
+      if (!flag(value, key, b)) return false;
+      request_.allow_devices = b;
+      given(key, value, key);
+      return true;
+    }
     std::optional<std::string>* file = name == "report"              ? &request_.report_file
                                        : name == "events"            ? &request_.hepmc_file
                                        : name == "summary"           ? &request_.summary_file
@@ -325,7 +339,7 @@ class card_reader {
                                                                      : nullptr;
     if (file == nullptr)
       return wrong(value, key, "unknown key ([output] holds report, events, summary, histograms, "
-                               "merged_summary, merged_histograms)");
+                               "merged_summary, merged_histograms, allow_devices)");
     std::string t;
     if (!text(value, key, t)) return false;
     *file = t;

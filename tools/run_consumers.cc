@@ -29,8 +29,9 @@ void selection_consumer::event(int64_t, double weight) {
 }
 
 void event_file_consumer::event(int64_t n, double weight) {
-  // The running cross-section (nb) and relative error, without printing.
-  quorix(1, result_, counts_);
+  // The running cross-section (nb) and relative error, without printing
+  // (DORNAV's mode 1 would print its sampler's line every event).
+  quorix_results(result_, counts_);
   file_.write_event(n, weight, result_[9], result_[9] * result_[10], n, attempts_of(g_, n));
 }
 
