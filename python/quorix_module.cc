@@ -7,6 +7,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -93,6 +94,9 @@ py::array_t<T> to_array(std::vector<T>&& v, std::vector<py::ssize_t> shape) {
   return py::array_t<T>(shape, owned->data(), free_it);
 }
 
+// Events generated between two looks for a pending signal.
+constexpr int64_t signal_check_events = 4096;
+
 class session {
  public:
   session(const std::string& card_file, const py::dict& keys) {
@@ -108,9 +112,17 @@ class session {
   // (weights (n,), leptons (n, 2, 4), photons (m, 4), photon counts (n,)).
   py::tuple next(int64_t count) {
     if (!s_) throw session_error(quorix::tools::usage_error, "the generator is closed");
-    {
-      py::gil_scoped_release released;
-      s_->next(count, batch_);
+    // In pieces, so that Ctrl-C (KeyboardInterrupt) is seen within a batch.
+    batch_.clear();
+    for (int64_t left = count; left > 0;) {
+      int64_t made = 0;
+      {
+        py::gil_scoped_release released;
+        made = s_->next(std::min(left, signal_check_events), batch_, true);
+      }
+      if (made == 0) break;
+      left -= made;
+      if (PyErr_CheckSignals() != 0) throw py::error_already_set();
     }
     const auto n = static_cast<py::ssize_t>(batch_.weights.size());
     const auto m = static_cast<py::ssize_t>(batch_.photons.size() / 4);

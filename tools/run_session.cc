@@ -1,6 +1,6 @@
 // One run of a generator as a library call: the steps of the program's run
 // (plan, outputs checked, settings, quorix(-1) after glimit and marini, the
-// events, quorix(2) and quorix(1)) with every refusal thrown instead of
+// events, quorix(2) and the cross-section) with every refusal thrown instead of
 // ending the process.
 #include "tools/run_session.h"
 
@@ -12,6 +12,7 @@
 
 #include "hist/hist.h"
 #include "io/io.h"
+#include "multiphoton/multiphoton.h"
 #include "quorix_version.h"
 #include "random/random.h"
 #include "records/records.h"
@@ -146,6 +147,7 @@ run_session::run_session(const run_request& card, const std::string& card_file, 
     throw_on(prepare_plan(card, options, card_file.empty() ? options_name : card_file, plan));
 
     output_guard& guard = s_->guard;
+    guard.allow_devices(plan.request.allow_devices.value_or(false));
     if (!plan.command_file.empty()) guard.input("the command file", plan.command_file);
     if (!card_file.empty()) guard.input("the run card", card_file);
     s_->report = guard.output("output.report", "the report file", plan.report_file);
@@ -180,6 +182,9 @@ run_session::run_session(const run_request& card, const std::string& card_file, 
     // KeyRnd 1 of the option word selects marran.
     if (plan.seed_given) marini(plan.seed, 0, 0);
     quorix(-1, plan.xpar, plan.npar);
+    // QUORX4's weighted events need WTMAIN alone (the same bits), not the
+    // whole WTVEC, as in the program.
+    if (plan.id == generator::quorx4 && plan.weighted) quorx4_weight_vector(false);
     if (s_->events_file_index != none) s_->events_file.begin(description_of(plan));
 
     s_->dump = std::make_unique<event_dump>(EVENTCONTROL.EVENTSTOPRINT);
@@ -217,15 +222,15 @@ int32_t run_session::seed() const { return s_->plan.seed; }
 const char* run_session::generator_name() const { return s_->plan.name; }
 bool run_session::finished() const { return s_->finished; }
 
-int64_t run_session::next(int64_t count, event_batch& batch) {
-  batch.clear();
+int64_t run_session::next(int64_t count, event_batch& batch, bool append) {
+  if (!append) batch.clear();
   throw_if_stopped();
   if (s_->finished) throw session_error(usage_error, "the run is finished");
   run_plan& plan = s_->plan;
   const int64_t n = std::max<int64_t>(0, std::min(count, plan.events - s_->sums.events));
-  batch.weights.reserve(n);
-  batch.leptons.reserve(8 * n);
-  batch.photon_counts.reserve(n);
+  batch.weights.reserve(batch.weights.size() + n);
+  batch.leptons.reserve(batch.leptons.size() + 8 * n);
+  batch.photon_counts.reserve(batch.photon_counts.size() + n);
   loop_sums& sums = s_->sums;
   for (int64_t i = 0; i < n; ++i) {
     const int64_t number = sums.events + 1;
@@ -255,7 +260,7 @@ void run_session::cross_section(double& xsec_nb, double& error_nb) {
   throw_if_stopped();
   double xsec[100] = {};
   int32_t counts[100] = {};
-  quorix(1, xsec, counts);
+  quorix_results(xsec, counts);  // mode 1 without DORNAV's sampler line
   xsec_nb = xsec[9];
   error_nb = xsec[9] * xsec[10];
 }
@@ -274,11 +279,12 @@ const run_summary& run_session::finish() {
   double xsec[100] = {};
   int32_t counts[100] = {};
   quorix(2, xsec, counts);  // the generator's report windows
-  quorix(1, xsec, counts);  // the cross-section, silently
+  quorix_results(xsec, counts);  // the cross-section, silently
   s_->finished = true;
   result.cross_section_nb = xsec[9];
   result.error_nb = xsec[9] * xsec[10];
-  result.attempts = attempts_of(plan.id, plan.events);
+  result.attempts = attempts_of(plan.id, result.sums.events);
+  result.complete = true;
   result.above_maximum = above_maximum_fraction(plan.id);
 
   if (s_->events_file_index != none) {
@@ -304,7 +310,7 @@ const run_summary& run_session::finish() {
   s_->commit(s_->report, "report file " + plan.report_file);
 
   result.selections = s_->selections->results(plan.weighted, result.cross_section_nb, result.error_nb,
-                                              plan.events, result.sums.sum_weights);
+                                              result.sums.events, result.sums.sum_weights);
   result.cut_by_explicit_range = plan.selecting() && plan.generate_explicit &&
                                  (plan.generated.min > plan.selected.min || plan.generated.max < plan.selected.max);
   result.edge_reached = plan.selecting() && !s_->edge_check->covers();

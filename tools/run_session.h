@@ -73,8 +73,8 @@ class run_session {
   const char* generator_name() const;
 
   // Up to `count` more events, never past events(), appended to `batch`
-  // (cleared first); the number generated.
-  int64_t next(int64_t count, event_batch& batch);
+  // (cleared first unless `append`); the number generated.
+  int64_t next(int64_t count, event_batch& batch, bool append = false);
   // The cross-section (nb) and its absolute error after the events so far,
   // from the dispatcher's mode 1.
   void cross_section(double& xsec_nb, double& error_nb);

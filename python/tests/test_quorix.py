@@ -116,6 +116,29 @@ class Events(InDirectory):
     def test_peltra_weighted(self):
         self.same_events("PELTRA", True, 2000, 4096)
 
+    def test_dornav_unweighted(self):
+        self.same_events("DORNAV", False, 2000, 10000)
+
+
+class Interrupt(InDirectory):
+    """Ctrl-C inside a long batch is a KeyboardInterrupt, soon."""
+
+    def test_ctrl_c_within_a_batch(self):
+        import signal
+        import threading
+        import time
+        with quorix.Generator(events=100000000, seed=1, output={"report": "python.16"}) as gen:
+            threading.Timer(0.3, os.kill, (os.getpid(), signal.SIGINT)).start()
+            start = time.monotonic()
+            with self.assertRaises(KeyboardInterrupt):
+                gen.next_batch(100000000)
+            self.assertLess(time.monotonic() - start, 30)
+            self.assertLess(gen.events_done, 100000000)
+            done = gen.events_done
+            self.assertEqual(len(gen.next_batch(10)), 10)  # the run goes on
+            self.assertEqual(gen.events_done, done + 10)
+        self.assertEqual(os.listdir("."), [])  # the unfinished run's report is not put in place
+
 
 class Results(InDirectory):
     """A run's summary is the program's, number for number."""
