@@ -24,26 +24,36 @@ using quorix::tools::session_error;
 
 namespace {
 
+// Deeper than any card (and than a dictionary that holds itself): refused
+// before the conversion recurses further.
+constexpr int deepest_nesting = 64;
+
 // A Python value as a TOML node: dictionaries become tables, lists and
 // tuples arrays, bool, int, float and str their TOML types (numpy scalars by
 // their Python value).  Anything else is refused, naming the key.
-std::unique_ptr<toml::node> toml_node(const py::handle& value, const std::string& key, const std::string& where);
+std::unique_ptr<toml::node> toml_node(const py::handle& value, const std::string& key, const std::string& where,
+                                      int depth);
 
-void fill_table(const py::dict& d, toml::table& out, const std::string& prefix, const std::string& where) {
+void fill_table(const py::dict& d, toml::table& out, const std::string& prefix, const std::string& where,
+                int depth = 0) {
   for (const auto& [k, v] : d) {
     if (!py::isinstance<py::str>(k))
       throw session_error(quorix::tools::usage_error,
                           where + ": " + prefix + "a key must be a string, not " + std::string(py::repr(k)));
     const std::string key = k.cast<std::string>();
     if (v.is_none()) continue;  // None: the key is not given
-    out.insert(key, std::move(*toml_node(v, prefix + key, where)));
+    out.insert(key, std::move(*toml_node(v, prefix + key, where, depth + 1)));
   }
 }
 
-std::unique_ptr<toml::node> toml_node(const py::handle& value, const std::string& key, const std::string& where) {
+std::unique_ptr<toml::node> toml_node(const py::handle& value, const std::string& key, const std::string& where,
+                                      int depth) {
+  if (depth > deepest_nesting)
+    throw session_error(quorix::tools::usage_error,
+                        where + ": " + key + ": nested deeper than " + std::to_string(deepest_nesting) + " levels");
   if (py::isinstance<py::dict>(value)) {
     auto t = std::make_unique<toml::table>();
-    fill_table(value.cast<py::dict>(), *t, key + ".", where);
+    fill_table(value.cast<py::dict>(), *t, key + ".", where, depth);
     return t;
   }
   if (py::isinstance<py::bool_>(value) || py::isinstance(value, py::module_::import("numpy").attr("bool_")))
@@ -52,7 +62,7 @@ std::unique_ptr<toml::node> toml_node(const py::handle& value, const std::string
   if (py::isinstance<py::list>(value) || py::isinstance<py::tuple>(value) || py::isinstance<py::array>(value)) {
     auto a = std::make_unique<toml::array>();
     for (const auto& item : py::reinterpret_borrow<py::iterable>(value)) {
-      auto n = toml_node(item, key, where);
+      auto n = toml_node(item, key, where, depth + 1);
       a->push_back(std::move(*n));
     }
     return a;
@@ -200,6 +210,13 @@ PYBIND11_MODULE(_quorix, m) {
       .def_property_readonly("seed", &session::seed)
       .def_property_readonly("generator", &session::generator)
       .def_property_readonly("finished", &session::finished);
+  m.def(
+      "check_keys",
+      [](const py::dict& keys) {
+        // The keys read as a card would be, without a run.
+        request_of(keys, "arguments");
+      },
+      py::arg("keys"));
   m.def(
       "check_summary",
       [](const std::string& path) {

@@ -270,6 +270,48 @@ class Refusals(InDirectory):
                     quorix._quorix.Session("", keys)
                 self.assertIn(words, str(caught.exception))
 
+    def test_random_keywords(self):
+        # Random dictionaries of the card's keys and others, with values of
+        # every kind, nested deep, holding themselves: each is read or
+        # refused with one line, never a crash.
+        import random
+        rng = random.Random(20270101)
+        keys = ["generator", "events", "seed", "weighted", "remove_soft", "settings", "keys", "selection",
+                "generation", "output", "batch", "kinds", "theta_mrad", "theta_rad", "zmin", "cone_mrad",
+                "energy_gev", "ir_cut", "KeyPia", "KeyOpt", "report", "summary", "task", "tasks", "x"]
+        leaves = [0, 1, -1, 2 ** 31, 2 ** 63 - 1, 2 ** 64, 0.5, -0.0, float("nan"), float("inf"), 1e308,
+                  True, False, "", "bare", "calo", "QUORX4", "a\nb", "\x00", np.float64(0.03), np.int32(7),
+                  np.bool_(True), np.array([30.0, 50.0]), [], [30, 50], [1, "a"], [[1]], (0.1, 0.9)]
+
+        def value(depth):
+            r = rng.random()
+            if depth < 4 and r < 0.3:
+                return {rng.choice(keys): value(depth + 1) for _ in range(rng.randint(0, 4))}
+            if depth < 4 and r < 0.4:
+                return [value(depth + 1) for _ in range(rng.randint(0, 3))]
+            return rng.choice(leaves)
+
+        refused = 0
+        for _ in range(3000):
+            d = {rng.choice(keys): value(0) for _ in range(rng.randint(0, 5))}
+            try:
+                quorix._quorix.check_keys(d)
+            except quorix.Error as e:
+                refused += 1
+                self.assertIn(e.status, (1, 2))
+                self.assertNotIn("\n", str(e))
+                self.assertTrue(str(e).startswith("arguments"), str(e))
+        self.assertGreater(refused, 2000)
+        deep = {}
+        for _ in range(10000):
+            deep = {"selection": deep}
+        selfish = {}
+        selfish["settings"] = selfish
+        for d in (deep, selfish):
+            with self.assertRaises(quorix.Error) as caught:
+                quorix._quorix.check_keys(d)
+            self.assertIn("nested deeper than 64 levels", str(caught.exception))
+
     def test_bad_summary(self):
         with open("bad.json", "w") as f:
             f.write('{"program": "quorix"}')
