@@ -193,13 +193,19 @@ def read_summary(path):
         return json.load(f)
 
 
-def merge(out, jobs, histograms=None):
+def merge(out, jobs, histograms=None, expected_jobs=None, incomplete=False):
     """Merges jobs' summaries into `out` as `quorix merge` does (the program
-    itself is run) and returns the merged summary; jobs it refuses raise
-    Error with its one-line message and exit status, nothing written."""
+    itself is run) and returns the merged summary: histograms adds their
+    histogram files into that file, expected_jobs is --jobs N (the run's
+    number of jobs), incomplete lets interrupted jobs in.  Jobs it refuses
+    raise Error with its one-line message and exit status, nothing written."""
     args = [program(), "merge", os.fspath(out)] + [os.fspath(j) for j in jobs]
     if histograms is not None:
         args += ["--histograms", os.fspath(histograms)]
+    if expected_jobs is not None:
+        args += ["--jobs", str(int(expected_jobs))]
+    if incomplete:
+        args.append("--incomplete")
     done = subprocess.run(args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     if done.returncode != 0:
         lines = [l for l in done.stderr.splitlines() if l.strip()]

@@ -389,13 +389,17 @@ class Merge(InDirectory):
             self.assertEqual(a.read(), b.read())
         self.assertEqual(merged["seeds"], [1, 2, 3])
         self.assertEqual(merged["events"], 6000)
+        self.assertEqual(quorix.merge("three.json", jobs, expected_jobs=3, incomplete=True)["events"], 6000)
         # Jobs the program refuses: its line and status, nothing written.
-        with self.assertRaises(quorix.Error) as caught:
-            quorix.merge("twice.json", ["job1.json", "job1.json"])
-        done = program("merge", "twice.json", "job1.json", "job1.json", check=False)
-        self.assertEqual(caught.exception.status, done.returncode)
-        self.assertEqual("quorix merge: " + str(caught.exception), done.stderr.strip().splitlines()[-1])
-        self.assertFalse(os.path.exists("twice.json"))
+        for args, keys in ((["job1.json", "job1.json"], {}), (jobs, {"expected_jobs": 4})):
+            with self.subTest(keys=keys):
+                with self.assertRaises(quorix.Error) as caught:
+                    quorix.merge("bad.json", args, **keys)
+                done = program("merge", "bad.json", *args, *(["--jobs", "4"] if keys else []), check=False)
+                self.assertNotEqual(done.returncode, 0)
+                self.assertEqual(caught.exception.status, done.returncode)
+                self.assertEqual("quorix merge: " + str(caught.exception), done.stderr.strip().splitlines()[-1])
+                self.assertFalse(os.path.exists("bad.json"))
 
 
 class Example(InDirectory):
