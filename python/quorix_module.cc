@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include <toml++/toml.h>
 
@@ -107,6 +109,19 @@ py::array_t<T> to_array(std::vector<T>&& v, std::vector<py::ssize_t> shape) {
 // Events generated between two looks for a pending signal.
 constexpr int64_t signal_check_events = 4096;
 
+// The library's records are shared by the whole process: one call into it
+// at a time, whichever Python thread makes it.  The lock is always taken
+// with the interpreter's lock released, so that no thread holds the
+// interpreter while it waits for the library; it is recursive for a signal
+// handler that calls in between two pieces of a batch.
+std::recursive_mutex library_lock;
+template <typename F>
+auto locked(F f) {
+  py::gil_scoped_release released;
+  std::lock_guard<std::recursive_mutex> hold(library_lock);
+  return f();
+}
+
 class session {
  public:
   session(const std::string& card_file, const py::dict& keys) {
@@ -116,49 +131,70 @@ class session {
       if (card.status != 0) throw session_error(card.status, card.error);
     }
     const quorix::tools::run_request options = request_of(keys, "arguments");
-    s_ = std::make_unique<quorix::tools::run_session>(card.request, card_file, options, "arguments");
+    locked([&] { s_ = std::make_unique<quorix::tools::run_session>(card.request, card_file, options, "arguments"); });
   }
 
-  // (weights (n,), leptons (n, 2, 4), photons (m, 4), photon counts (n,)).
+  // One batch of consecutive events: (number of its first event, weights
+  // (n,), leptons (n, 2, 4), photons (m, 4), photon counts (n,), the
+  // cross-section and its error after it in nb).  The library is held for
+  // the whole batch; between pieces of it pending signals are looked at,
+  // so that Ctrl-C (KeyboardInterrupt) is seen within a batch.
   py::tuple next(int64_t count) {
-    if (!s_) throw session_error(quorix::tools::usage_error, "the generator is closed");
-    // In pieces, so that Ctrl-C (KeyboardInterrupt) is seen within a batch.
-    batch_.clear();
-    for (int64_t left = count; left > 0;) {
-      int64_t made = 0;
-      {
-        py::gil_scoped_release released;
-        made = s_->next(std::min(left, signal_check_events), batch_, true);
+    quorix::tools::event_batch batch;
+    int64_t first = 0;
+    double xsec = 0, error = 0;
+    bool signalled = false;
+    {
+      py::gil_scoped_release released;
+      std::lock_guard<std::recursive_mutex> hold(library_lock);
+      first = live().events_done() + 1;
+      for (int64_t left = count; left > 0 && !signalled;) {
+        const int64_t made = live().next(std::min(left, signal_check_events), batch, true);
+        if (made == 0) break;
+        left -= made;
+        py::gil_scoped_acquire python;
+        signalled = PyErr_CheckSignals() != 0;
       }
-      if (made == 0) break;
-      left -= made;
-      if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+      if (!signalled && !batch.weights.empty()) live().cross_section(xsec, error);
     }
-    const auto n = static_cast<py::ssize_t>(batch_.weights.size());
-    const auto m = static_cast<py::ssize_t>(batch_.photons.size() / 4);
-    py::tuple t = py::make_tuple(to_array(std::move(batch_.weights), {n}), to_array(std::move(batch_.leptons), {n, 2, 4}),
-                                 to_array(std::move(batch_.photons), {m, 4}),
-                                 to_array(std::move(batch_.photon_counts), {n}));
-    batch_ = quorix::tools::event_batch();
-    return t;
+    if (signalled) throw py::error_already_set();
+    const auto n = static_cast<py::ssize_t>(batch.weights.size());
+    const auto m = static_cast<py::ssize_t>(batch.photons.size() / 4);
+    return py::make_tuple(first, to_array(std::move(batch.weights), {n}), to_array(std::move(batch.leptons), {n, 2, 4}),
+                          to_array(std::move(batch.photons), {m, 4}), to_array(std::move(batch.photon_counts), {n}),
+                          xsec, error);
   }
 
   py::tuple cross_section() {
-    live();
     double x = 0, e = 0;
-    s_->cross_section(x, e);
+    locked([&] { live().cross_section(x, e); });
     return py::make_tuple(x, e);
   }
-  std::string finish() { return quorix::tools::summary_json(live().finish()); }
-  void close() { s_.reset(); }
-  int64_t events() { return live().events(); }
-  int64_t events_done() { return live().events_done(); }
-  int32_t seed() { return live().seed(); }
-  std::string generator() { return live().generator_name(); }
-  bool finished() { return live().finished(); }
+  std::string finish() {
+    return locked([&] { return quorix::tools::summary_json(live().finish()); });
+  }
+  void close() {
+    locked([&] { s_.reset(); });
+  }
+  int64_t events() {
+    return locked([&] { return live().events(); });
+  }
+  int64_t events_done() {
+    return locked([&] { return live().events_done(); });
+  }
+  int32_t seed() {
+    return locked([&] { return live().seed(); });
+  }
+  std::string generator() {
+    return locked([&] { return std::string(live().generator_name()); });
+  }
+  bool finished() {
+    return locked([&] { return live().finished(); });
+  }
   py::list histograms() {
+    std::vector<quorix::tools::store_histogram> all = locked([&] { return live().histograms(); });
     py::list out;
-    for (auto& h : live().histograms()) {
+    for (auto& h : all) {
       const auto n = static_cast<py::ssize_t>(h.bins);
       py::dict d;
       d["id"] = h.id;
@@ -181,7 +217,6 @@ class session {
     return *s_;
   }
   std::unique_ptr<quorix::tools::run_session> s_;
-  quorix::tools::event_batch batch_;
 };
 
 }  // namespace

@@ -138,12 +138,12 @@ class Generator:
         return self._s.cross_section()
 
     def next_batch(self, size):
-        """The next `size` events (fewer at the run's end), or None after the last."""
-        first = self._s.events_done + 1
-        w, leptons, photons, counts = self._s.next(int(size))
+        """The next `size` events (fewer at the run's end), or None after the
+        last.  Threads may share a generator: each batch is consecutive
+        events of the run."""
+        first, w, leptons, photons, counts, xsec, error = self._s.next(int(size))
         if len(w) == 0:
             return None
-        xsec, error = self._s.cross_section()
         return Batch(w, leptons, photons, counts, first, xsec, error)
 
     def batches(self, size=10000):

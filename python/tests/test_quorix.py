@@ -120,6 +120,31 @@ class Events(InDirectory):
         self.same_events("DORNAV", False, 2000, 10000)
 
 
+class Threads(InDirectory):
+    """Threads sharing one generator get consecutive batches of its events."""
+
+    def test_threads_share_the_event_stream(self):
+        import threading
+        program("--events", "6000", "--seed", "8", "--hepmc", "program.hepmc")
+        w, leptons, _, counts, _ = read_hepmc("program.hepmc")
+        batches = []
+        with quorix.Generator(events=6000, seed=8, output={"report": "python.16"}) as gen:
+            def pull():
+                while (b := gen.next_batch(97)) is not None:
+                    batches.append(b)
+            threads = [threading.Thread(target=pull) for _ in range(4)]
+            for t in threads:
+                t.start()
+            for t in threads:
+                t.join()
+            gen.finish()
+        batches.sort(key=lambda b: b.first)
+        self.assertEqual([b.first for b in batches], list(range(1, 6001, 97)))
+        mine = np.concatenate([b.leptons for b in batches])
+        self.assertTrue(np.array_equal(mine.view(np.int64), leptons.view(np.int64)))
+        self.assertTrue(np.array_equal(np.concatenate([b.photon_counts for b in batches]), counts))
+
+
 class Interrupt(InDirectory):
     """Ctrl-C inside a long batch is a KeyboardInterrupt, soon."""
 
