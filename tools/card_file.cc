@@ -8,7 +8,7 @@
 #include <toml++/toml.h>
 
 #include "tools/card.h"
-#include "tools/card_reader.h"
+#include "tools/card_keys.h"
 
 namespace quorix::tools {
 namespace {
