@@ -6,6 +6,7 @@
 // existed (tests/tools/data/reference, scripts/record_reference_outputs.sh).
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -204,6 +205,10 @@ TEST(RunCard, BadCardsAreOneLineAndWriteNothing) {
     EXPECT_EQ(twice.status, 2);
     EXPECT_EQ(twice.err, "quorix: " + args[0] + " is given twice (it takes one value)\n");
   }
+  ::mkfifo("card.fifo", 0644);
+  const program_result fifo = run_program({"--card", "card.fifo"});
+  EXPECT_EQ(fifo.status, 1);
+  EXPECT_EQ(fifo.err, "quorix: cannot read the run card card.fifo: not a regular file\n");
   const program_result missing = run_program({"--card", "none.toml"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "quorix: cannot read the run card none.toml\n");
