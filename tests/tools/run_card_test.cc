@@ -218,7 +218,7 @@ TEST(RunCard, BadCardsAreOneLineAndWriteNothing) {
 // summary of the run both run it again, event for event.
 TEST(RunCard, PrintedCardAndSummaryReplayTheRun) {
   write_text("run.toml",
-             "seed = 77\nweighted = true\n[selection]\nkinds = [\"calo\"]\nnarrow_mrad = [30, 50]\n"
+             "seed = 77\nweighted = true\n[selection]\nkinds = [\"calo\"]\nnarrow_mrad = [24, 50]\n"
              "[output]\nevents = \"a.hepmc\"\nsummary = \"a.json\"\nreport = \"a.16\"\n");
   const program_result printed = run_program({"card", "--print", "--card", "run.toml", "--events", "300"});
   ASSERT_EQ(printed.status, 0) << printed.err;
@@ -227,7 +227,8 @@ TEST(RunCard, PrintedCardAndSummaryReplayTheRun) {
   EXPECT_EQ(back.request.events, 300);
   EXPECT_EQ(back.request.seed, 77);
   ASSERT_TRUE(back.request.narrow.has_value());
-  EXPECT_EQ(back.request.narrow->min, 0.03);
+  // The narrow side starts at THETAMIN as the command file reads it.
+  EXPECT_EQ(back.request.narrow->min, 0.024);
   write_text("printed.toml", printed.out);
 
   ASSERT_EQ(run_program({"--card", "run.toml", "--events", "300"}).status, 0);
