@@ -17,7 +17,7 @@
 #include <toml++/toml.h>
 
 #include "tools/card.h"
-#include "tools/card_reader.h"
+#include "tools/card_keys.h"
 #include "tools/run_session.h"
 #include "tools/summary.h"
 

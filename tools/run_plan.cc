@@ -94,8 +94,13 @@ refusal check_selection_request(const run_request& r) {
   if (r.cone && std::find(r.selections->begin(), r.selections->end(), selection_kind::calo) == r.selections->end())
     return {usage_error, from_card(r, "selection.cone") ? r.origin_of("selection.cone") + " is a setting of calo selections"
                                                         : "--cone is a setting of --select calo"};
+  // Angles a float holds exactly are a command file's (in a replayed
+  // record): their --narrow edges compare in single precision.
+  const auto exact = [](double x) { return static_cast<double>(static_cast<float>(x)) == x; };
   if (r.theta && r.narrow)
-    if (const std::string wrong = narrow_problem(*r.theta, *r.narrow, false); !wrong.empty())
+    if (const std::string wrong =
+            narrow_problem(*r.theta, *r.narrow, exact(r.theta->min) && exact(r.theta->max));
+        !wrong.empty())
       return {usage_error, wrong};
   return {};
 }
@@ -267,7 +272,7 @@ run_request resolved_request(const run_plan& p) {
   r.events = p.events;
   r.weighted = p.weighted;
   if (p.request.seed) r.seed = p.request.seed;
-  if (p.id == generator::quorx4) r.remove_soft = p.remove_soft;
+  // remove_soft is KeyOpt's KeyRem digit, which the record holds.
   if (!p.settings_from_card) r.command_file = p.command_file.empty() ? "built-in" : p.command_file;
   r.settings.energy = EVENTCONTROL.ENERGY;
   r.settings.theta_min = EVENTCONTROL.THETAMIN;

@@ -2,6 +2,7 @@
 // command file or the built-in settings, as run control reads them; then the
 // checks that need them, the number of events, the generated range and the
 // generator's inputs.
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <numbers>
@@ -67,10 +68,15 @@ void apply_card_settings(run_plan& p) {
   EVENTCONTROL.THETAMAX = s.theta_max.value_or(built_in_theta_max);
   EVENTCONTROL.IRCUT = s.ir_cut.value_or(built_in_ir_cut);
   EVENTCONTROL.EVENTSTOPRINT = static_cast<int32_t>(s.events_to_print.value_or(0));
+  // Each value as the shortest text that reads back to it.
+  const auto shown = [](double x) {
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, x).ptr);
+  };
   io::flush();
-  std::printf(" quorix: settings of the run card %s: ENERGY=%.17g THETAMIN=%.17g THETAMAX=%.17g IRCUT=%.17g EVENTSTOPRINT=%d\n",
-              p.card_file.c_str(), EVENTCONTROL.ENERGY, EVENTCONTROL.THETAMIN, EVENTCONTROL.THETAMAX,
-              EVENTCONTROL.IRCUT, EVENTCONTROL.EVENTSTOPRINT);
+  std::printf(" quorix: settings of the run card %s: ENERGY=%s THETAMIN=%s THETAMAX=%s IRCUT=%s EVENTSTOPRINT=%d\n",
+              p.card_file.c_str(), shown(EVENTCONTROL.ENERGY).c_str(), shown(EVENTCONTROL.THETAMIN).c_str(),
+              shown(EVENTCONTROL.THETAMAX).c_str(), shown(EVENTCONTROL.IRCUT).c_str(), EVENTCONTROL.EVENTSTOPRINT);
   std::fflush(stdout);
 }
 
@@ -98,6 +104,14 @@ refusal choose_events(run_plan& p, bool file_gave_events) {
   return {};
 }
 
+// The selections' angles are the command file's single-precision ones when
+// they come from it, or from a replayed record of them (angles a float
+// holds exactly): --narrow edges are then compared in single precision.
+bool single_precision(const angle_range& theta, const run_request& r, const run_plan& p) {
+  const auto exact = [](double x) { return static_cast<double>(static_cast<float>(x)) == x; };
+  return (!r.theta && !p.settings_from_card) || (exact(theta.min) && exact(theta.max));
+}
+
 }  // namespace
 
 refusal apply_settings(run_plan& p) {
@@ -121,7 +135,7 @@ refusal apply_settings(run_plan& p) {
   // generated is given, chosen around them, or the host's.
   p.selected = r.theta ? *r.theta : angle_range{EVENTCONTROL.THETAMIN, EVENTCONTROL.THETAMAX};
   if (p.selecting() && p.asymmetric)
-    if (const std::string wrong = narrow_problem(p.selected, p.narrow, !r.theta && !p.settings_from_card);
+    if (const std::string wrong = narrow_problem(p.selected, p.narrow, single_precision(p.selected, r, p));
         !wrong.empty())
       return {usage_error, wrong};
   const angle_range host = default_generation_range(EVENTCONTROL);

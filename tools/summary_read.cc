@@ -270,6 +270,11 @@ bool read_summary(const std::string& path, run_summary& s, std::string& why) {
     why = "it is a directory";
     return false;
   }
+  // A FIFO without a writer would block the open; a device may never end.
+  if (!S_ISREG(status.st_mode)) {
+    why = "it is not a regular file";
+    return false;
+  }
   if (S_ISREG(status.st_mode) && static_cast<uint64_t>(status.st_size) > most_summary_bytes) {
     why = "it is larger than " + std::to_string(most_summary_bytes >> 20) + " MiB";
     return false;

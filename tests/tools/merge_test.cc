@@ -127,6 +127,11 @@ TEST_F(Merge, BadJobsAreRefusedInOneLine) {
       EXPECT_EQ(leftovers(), std::vector<std::string>{});
     }
   }
+  // A FIFO given as a job would block its open: refused.
+  ::mkfifo("job.fifo", 0644);
+  const program_result fifo = run_program({"merge", "out.json", "j1.json", "job.fifo"});
+  EXPECT_EQ(fifo.status, 1);
+  EXPECT_EQ(fifo.err, "quorix merge: cannot use the job job.fifo: it is not a regular file\n");
 }
 
 // Sums that do not fit: the counts beyond int64, the weights beyond the

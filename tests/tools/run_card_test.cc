@@ -6,6 +6,7 @@
 // existed (tests/tools/data/reference, scripts/record_reference_outputs.sh).
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -204,6 +205,10 @@ TEST(RunCard, BadCardsAreOneLineAndWriteNothing) {
     EXPECT_EQ(twice.status, 2);
     EXPECT_EQ(twice.err, "quorix: " + args[0] + " is given twice (it takes one value)\n");
   }
+  ::mkfifo("card.fifo", 0644);
+  const program_result fifo = run_program({"--card", "card.fifo"});
+  EXPECT_EQ(fifo.status, 1);
+  EXPECT_EQ(fifo.err, "quorix: cannot read the run card card.fifo: not a regular file\n");
   const program_result missing = run_program({"--card", "none.toml"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "quorix: cannot read the run card none.toml\n");
@@ -213,7 +218,7 @@ TEST(RunCard, BadCardsAreOneLineAndWriteNothing) {
 // summary of the run both run it again, event for event.
 TEST(RunCard, PrintedCardAndSummaryReplayTheRun) {
   write_text("run.toml",
-             "seed = 77\nweighted = true\n[selection]\nkinds = [\"calo\"]\nnarrow_mrad = [30, 50]\n"
+             "seed = 77\nweighted = true\n[selection]\nkinds = [\"calo\"]\nnarrow_mrad = [24, 50]\n"
              "[output]\nevents = \"a.hepmc\"\nsummary = \"a.json\"\nreport = \"a.16\"\n");
   const program_result printed = run_program({"card", "--print", "--card", "run.toml", "--events", "300"});
   ASSERT_EQ(printed.status, 0) << printed.err;
@@ -222,7 +227,8 @@ TEST(RunCard, PrintedCardAndSummaryReplayTheRun) {
   EXPECT_EQ(back.request.events, 300);
   EXPECT_EQ(back.request.seed, 77);
   ASSERT_TRUE(back.request.narrow.has_value());
-  EXPECT_EQ(back.request.narrow->min, 0.03);
+  // The narrow side starts at THETAMIN as the command file reads it.
+  EXPECT_EQ(back.request.narrow->min, 0.024);
   write_text("printed.toml", printed.out);
 
   ASSERT_EQ(run_program({"--card", "run.toml", "--events", "300"}).status, 0);
@@ -240,6 +246,12 @@ TEST(RunCard, PrintedCardAndSummaryReplayTheRun) {
     EXPECT_EQ(s["cross_section_nb"], a["cross_section_nb"]);
     EXPECT_EQ(s["selections"], a["selections"]);
   }
+  // A run with its soft photons removed replays as well (KeyOpt holds it).
+  ASSERT_EQ(run_program({"--remove-soft", "--events", "50", "--summary", "soft.json", "--hepmc", "s1.hepmc"}).status, 0);
+  const program_result soft = run_program({"--card", "soft.json", "--summary", "soft2.json", "--hepmc", "s2.hepmc"});
+  ASSERT_EQ(soft.status, 0) << soft.err;
+  EXPECT_EQ(event_lines("s2.hepmc"), event_lines("s1.hepmc"));
+  EXPECT_EQ(summary("soft2.json")["KeyOpt"], 3001);
   // Replaying onto the summary it reads is refused.
   const program_result onto = run_program({"--card", "a.json"});
   EXPECT_EQ(onto.status, 1);

@@ -1,11 +1,10 @@
-// The run card: TOML read with toml++ into a run request, every key checked
-// for its type and range where it is read, and the resolved run written
-// back as a card or as the summary's run record.  Angles may be given in
-// rad or mrad by the key's name (theta_rad = [0.024, 0.058] or theta_mrad =
+// The run card's keys: a parsed TOML table read into a run request, every
+// key checked for its type and range where it is read, the first wrong one
+// named with its file, line and key.  Angles may be given in rad or mrad by
+// the key's name (theta_rad = [0.024, 0.058] or theta_mrad =
 // [24, 58]); 1 mrad = 1e-3 rad, divided exactly as the double arithmetic
 // rounds it.
-#include "tools/card.h"
-#include "tools/card_reader.h"
+#include "tools/card_keys.h"
 
 #include <charconv>
 #include <cmath>
