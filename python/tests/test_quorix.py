@@ -79,7 +79,7 @@ class Events(InDirectory):
         w, leptons, photons, counts, xsec = read_hepmc("program.hepmc")
         got = {"w": [], "l": [], "p": [], "c": []}
         with quorix.Generator(generator=generator, events=events, seed=4711, weighted=weighted,
-                              output={"report": "python.16"}) as gen:
+                              output={"report": "python.16", "events": "python.hepmc"}) as gen:
             self.assertEqual(gen.events, events)
             for batch in gen.batches(batch_size):
                 self.assertEqual(batch.first, gen.events_done - len(batch) + 1)
@@ -102,6 +102,9 @@ class Events(InDirectory):
             self.assertTrue(np.array_equal(mine.view(np.int64), theirs.view(np.int64)))
         self.assertTrue(np.array_equal(np.concatenate(got["c"]), counts))
         self.assertEqual(summary["events"], events)
+        # The event file the run writes itself is the program's, byte for byte.
+        with open("python.hepmc", "rb") as a, open("program.hepmc", "rb") as b:
+            self.assertEqual(a.read(), b.read())
         return summary, w
 
     def test_quorx4_unweighted(self):
