@@ -204,7 +204,10 @@ run_session::run_session(const run_request& card, const std::string& card_file, 
 
 run_session::~run_session() {
   if (s_) {
-    if (stopped_guard == &s_->guard) stopped_guard = nullptr;
+    if (stopped_guard == &s_->guard) {
+      stopped_guard = nullptr;
+      io::set_stop_status(stopped_status, note_stop_and_exit);  // no caller left to throw to
+    }
     if (!s_->finished) {
       // An abandoned run: its event file and report are closed, and the
       // guard removes the outputs that were not put in place.

@@ -56,7 +56,9 @@ class Batch:
     cross_section_nb, error_nb  the run's cross-section after this batch
 
     An attempt of a weighted run whose final state was cleared has weight
-    0, zero leptons and no photons.
+    0, zero leptons and no photons.  QXLOG4 and QXLOG5 make no four-momenta:
+    their batches hold the weights (WTVEC(10), as the program sums them),
+    zero leptons and no photons.
     """
 
     __slots__ = ("weights", "leptons", "photons", "photon_counts", "first",
