@@ -47,16 +47,19 @@ constexpr double peltra_largest_ir_cut = 0.01;
 // inverse transfer and single weights decide whole runs: 1.04-1.78 times
 // the Born cross-section over three seeds at |t|min 0.59 GeV**2 (91 GeV),
 // once 48 times at 70 GeV**2, 21 times at 0.1 GeV**2, 1e19 nb at 1e-4 rad.
-// With the fraction limited (bare selections, XKMAX = 1 - 0.9 zmin) the
-// results stay within 1 % of the Born cross-section down to |t|min of
-// 20 electron masses squared (0.99 at 18 m**2); below it the leading
-// logarithm ln(|t|/m**2) is no longer large, the Born table overflows and
-// the results reach 1e19 nb (4.5 m**2).  With zmin below 0.5 rare huge
-// weights return below |t|min 1e-3 GeV**2 (share of the largest weight
-// 0.02-0.97 at 5e-6 to 7e-5 GeV**2, zmin 0.01).
-constexpr double dornav_lowest_transfer = 20;         // electron masses squared
+// With the fraction limited to 0.955 or less (bare selections from zmin
+// 0.05) the results stay at 0.97-0.995 of the Born cross-section down to
+// |t|min of 4.5 electron masses squared; with zmin 0.01 (0.991) huge weights
+// return below 1e-4 GeV**2 (7 to 1e12 times the Born one at 1.7e-5 to
+// 1.2e-6 GeV**2, the largest weight 0.8-1 of the sum) and appear below
+// 1e-3 (0.02-0.04 of the sum at 4.7e-6 and 6.7e-5, 1.06 times the Born one).
+// Below a few electron masses squared the leading logarithm ln(|t|/m**2)
+// is no longer large (DORNAV stops below 0.01 GeV).
+constexpr double dornav_lowest_transfer = 4;          // electron masses squared
 constexpr double dornav_lowest_whole_transfer = 0.1;  // GeV**2, XKMAX 1
-constexpr double dornav_safe_transfer = 1e-3;         // GeV**2, XKMAX above 0.5
+constexpr double dornav_largest_safe_fraction = 0.955;
+constexpr double dornav_lowest_near_transfer = 1e-4;  // GeV**2, XKMAX above 0.955
+constexpr double dornav_safe_near_transfer = 1e-3;    // GeV**2, XKMAX above 0.955
 
 }  // namespace
 
@@ -113,12 +116,13 @@ generator_validity dornav_validity_of(const double* xpar, const int32_t*) {
   const double transfer = smallest_transfer_in_masses(xpar);
   const double transfer_gev2 = transfer * electron_mass * electron_mass;
   const bool whole = largest_fraction >= 1;
+  const bool near_whole = largest_fraction > dornav_largest_safe_fraction;
   generator_validity v;
   char text[300];
   if (transfer < dornav_lowest_transfer) {
     std::snprintf(text, sizeof text,
-                  "smallest transfer %.3g electron masses squared, below %.0f: DORNAV's leading logarithm is not "
-                  "large, its Born table overflows and results reach 1e19 nb",
+                  "smallest transfer %.3g electron masses squared, below %.0f: DORNAV's leading logarithm "
+                  "ln(|t|/m**2) is not large",
                   transfer, dornav_lowest_transfer);
     v.refusal = text;
   } else if (whole && transfer_gev2 < dornav_lowest_whole_transfer) {
@@ -128,6 +132,13 @@ generator_validity dornav_validity_of(const double* xpar, const int32_t*) {
                   "bare selections with zmin > 0 limit the fraction)",
                   transfer_gev2, dornav_lowest_whole_transfer);
     v.refusal = text;
+  } else if (near_whole && transfer_gev2 < dornav_lowest_near_transfer) {
+    std::snprintf(text, sizeof text,
+                  "smallest transfer %.3g GeV**2, below %.0e with photon fractions up to %.3g: single DORNAV "
+                  "weights decide the result (7 to 1e12 times the Born cross-section; bare selections from zmin "
+                  "0.05 on avoid them)",
+                  transfer_gev2, dornav_lowest_near_transfer, largest_fraction);
+    v.refusal = text;
   }
   if (!v.refusal.empty()) return v;
   if (whole) {
@@ -135,10 +146,10 @@ generator_validity dornav_validity_of(const double* xpar, const int32_t*) {
         "every photon fraction up to 1: rare huge weights of events that radiate almost all the energy make the "
         "generated range's cross-section unstable (1.04-1.78 times the Born one over three seeds at 91 GeV; bare "
         "selections with zmin > 0 limit the fraction)");
-  } else if (largest_fraction > 0.5 && transfer_gev2 < dornav_safe_transfer) {
+  } else if (near_whole && transfer_gev2 < dornav_safe_near_transfer) {
     std::snprintf(text, sizeof text,
                   "smallest transfer %.3g GeV**2, below %.0e with photon fractions up to %.3g: rare huge weights",
-                  transfer_gev2, dornav_safe_transfer, largest_fraction);
+                  transfer_gev2, dornav_safe_near_transfer, largest_fraction);
     add(v.warning, text);
   }
   return v;

@@ -59,10 +59,13 @@ TEST(GeneratorValidity, NonsenseSettingsAreRefusedWithTheirReason) {
        "GeV**2, below 0.1 with every photon fraction up to 1: single DORNAV weights decide the result (21 times "
        "the Born cross-section at 0.1 GeV**2, 1e19 nb at 1e-4 rad; bare selections with zmin > 0 limit the "
        "fraction), where DORNAV's" + wrong},
-      {"dornav", settings("0.1", "0.024", "0.001"), {"--select", "bare"},
-       "quorix: t.cmd: ENERGY=0.1 THETAMIN=0.024 THETAMAX=0.058 IRCUT=0.001: smallest transfer 4.47 electron "
-       "masses squared, below 20: DORNAV's leading logarithm is not large, its Born table overflows and results "
-       "reach 1e19 nb, where DORNAV's" + wrong},
+      {"dornav", settings("0.3", "0.024", "0.001"), {"--select", "bare", "--zmin", "0.01"},
+       "quorix: t.cmd: ENERGY=0.3 THETAMIN=0.024 THETAMAX=0.058 IRCUT=0.001: smallest transfer 1.05e-05 GeV**2, "
+       "below 1e-04 with photon fractions up to 0.991: single DORNAV weights decide the result (7 to 1e12 times "
+       "the Born cross-section; bare selections from zmin 0.05 on avoid them), where DORNAV's" + wrong},
+      {"dornav", settings("0.05", "0.024", "0.001"), {"--select", "bare"},
+       "quorix: t.cmd: ENERGY=0.05 THETAMIN=0.024 THETAMAX=0.058 IRCUT=0.001: smallest transfer 1.12 electron "
+       "masses squared, below 4: DORNAV's leading logarithm ln(|t|/m**2) is not large, where DORNAV's" + wrong},
   };
   for (const refused_case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -103,6 +106,10 @@ TEST(GeneratorValidity, DegradedSettingsAreWarnedAbout) {
        "10: PELTRA's massless formulas turn upward\n"},
       {"peltra", settings("91.187", "0.024", "0.001"), {}, ""},
       {"dornav", settings("91.187", "0.024", "0.001"), {"--select", "bare", "--zmin", "0.1"}, ""},
+      {"dornav", settings("0.3", "0.024", "0.001"), {"--select", "bare", "--zmin", "0.05"}, ""},
+      {"dornav", settings("2.5", "0.024", "0.001"), {"--select", "bare", "--zmin", "0.01"},
+       "quorix: warning: t.cmd: DORNAV's results may be off: smallest transfer 0.000729 GeV**2, below 1e-03 with "
+       "photon fractions up to 0.991: rare huge weights\n"},
       {"dornav", settings("91.187", "0.024", "0.001"), {"--select", "calo"},
        "quorix: warning: t.cmd: DORNAV's results may be off: every photon fraction up to 1: rare huge weights of "
        "events that radiate almost all the energy make the generated range's cross-section unstable (1.04-1.78 "
