@@ -165,6 +165,22 @@ TEST(GeneratorValidity, LargestWeightShareOfTheRun) {
   EXPECT_EQ(short_run.warning(), "");
 }
 
+// DORNAV over its whole range at 91 GeV: one event of seed 301 carries more
+// than half the sum of weights, and the run says so; with a bare selection
+// from zmin 0.01 its photon fractions are limited and no weight dominates.
+TEST(GeneratorValidity, DornavRunRestingOnOneWeightSaysSo) {
+  const program_result whole = run_program({"--generator", "dornav", "--events", "100000", "--seed", "301"});
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  EXPECT_NE(whole.err.find("\nquorix: warning: the largest weight (1.485e+05, event 24149) is 0.577 of the sum of "
+                           "weights: the result rests on a few events and its error does not hold\n"),
+            std::string::npos)
+      << whole.err;
+  const program_result limited = run_program(
+      {"--generator", "dornav", "--events", "100000", "--seed", "301", "--select", "bare", "--zmin", "0.01"});
+  ASSERT_EQ(limited.status, 0) << limited.err;
+  EXPECT_EQ(limited.err, "");
+}
+
 TEST(GeneratorValidity, ResultsThatAreNotFiniteAreNoResults) {
   EXPECT_EQ(quorix::tools::non_finite_result("PELTRA", 450.1, 0.3), "");
   EXPECT_EQ(quorix::tools::non_finite_result("PELTRA", -INFINITY, NAN),
