@@ -50,9 +50,9 @@ constexpr double peltra_largest_ir_cut = 0.01;
 // With the fraction limited to 0.955 or less (bare selections from zmin
 // 0.05) the results stay at 0.97-0.995 of the Born cross-section down to
 // |t|min of 4.5 electron masses squared; with zmin 0.01 (0.991) huge weights
-// return below 1e-4 GeV**2 (7 to 1e12 times the Born one at 1.7e-5 to
-// 1.2e-6 GeV**2, the largest weight 0.8-1 of the sum) and appear below
-// 1e-3 (0.02-0.04 of the sum at 4.7e-6 and 6.7e-5, 1.06 times the Born one).
+// return below 1e-4 GeV**2 (the largest weight 0.02-1 of the sum, 1.06 to
+// 1e12 times the Born one from 6.7e-5 down to 1.2e-6 GeV**2); at 1.7e-3
+// the result is right again, the decade between is warned about.
 // Below a few electron masses squared the leading logarithm ln(|t|/m**2)
 // is no longer large (DORNAV stops below 0.01 GeV).
 constexpr double dornav_lowest_transfer = 4;          // electron masses squared
@@ -135,7 +135,7 @@ generator_validity dornav_validity_of(const double* xpar, const int32_t*) {
   } else if (near_whole && transfer_gev2 < dornav_lowest_near_transfer) {
     std::snprintf(text, sizeof text,
                   "smallest transfer %.3g GeV**2, below %.0e with photon fractions up to %.3g: single DORNAV "
-                  "weights decide the result (7 to 1e12 times the Born cross-section; bare selections from zmin "
+                  "weights decide the result (up to 1e12 times the Born cross-section; bare selections from zmin "
                   "0.05 on avoid them)",
                   transfer_gev2, dornav_lowest_near_transfer, largest_fraction);
     v.refusal = text;

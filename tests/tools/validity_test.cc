@@ -61,7 +61,7 @@ TEST(GeneratorValidity, NonsenseSettingsAreRefusedWithTheirReason) {
        "fraction), where DORNAV's" + wrong},
       {"dornav", settings("0.3", "0.024", "0.001"), {"--select", "bare", "--zmin", "0.01"},
        "quorix: t.cmd: ENERGY=0.3 THETAMIN=0.024 THETAMAX=0.058 IRCUT=0.001: smallest transfer 1.05e-05 GeV**2, "
-       "below 1e-04 with photon fractions up to 0.991: single DORNAV weights decide the result (7 to 1e12 times "
+       "below 1e-04 with photon fractions up to 0.991: single DORNAV weights decide the result (up to 1e12 times "
        "the Born cross-section; bare selections from zmin 0.05 on avoid them), where DORNAV's" + wrong},
       {"dornav", settings("0.05", "0.024", "0.001"), {"--select", "bare"},
        "quorix: t.cmd: ENERGY=0.05 THETAMIN=0.024 THETAMAX=0.058 IRCUT=0.001: smallest transfer 1.12 electron "
