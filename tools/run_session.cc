@@ -25,6 +25,7 @@
 #include "tools/run_consumers.h"
 #include "tools/run_plan.h"
 #include "tools/run_report.h"
+#include "tools/validity.h"
 
 namespace quorix::tools {
 namespace {
@@ -53,7 +54,10 @@ void note_stop_and_exit() { std::fprintf(stderr, "quorix: %s\n", stop_note.c_str
 void note_stop() {
   io::flush();
   std::string why;
-  if (stopped_guard != nullptr) stopped_guard->commit(stopped_report, why);
+  if (stopped_guard != nullptr) {
+    stopped_guard->commit(stopped_report, why);
+    stopped_guard->discard();  // the other outputs go now, not when the session does
+  }
   stopped = true;
   io::set_stop_status(stopped_status, note_stop_and_exit);
   throw session_error(stopped_status, stop_note);
@@ -119,6 +123,7 @@ struct run_session::state {
   std::unique_ptr<event_dump> dump;
   std::unique_ptr<selection_consumer> selected;
   std::unique_ptr<event_file_consumer> event_writer;
+  weight_dominance dominance;
   std::vector<event_consumer*> consumers;
   loop_sums sums;
   bool finished = false;
@@ -193,6 +198,7 @@ run_session::run_session(const run_request& card, const std::string& card_file, 
     s_->consumers = {s_->dump.get()};
     if (plan.selecting()) s_->consumers.push_back(s_->selected.get());
     if (s_->events_file_index != none) s_->consumers.push_back(s_->event_writer.get());
+    if (plan.weighted) s_->consumers.push_back(&s_->dominance);
   } catch (...) {
     if (stopped_guard == (s_ ? &s_->guard : nullptr)) stopped_guard = nullptr;
     if (s_ && s_->report != none) io::close(report_unit);
@@ -289,6 +295,10 @@ const run_summary& run_session::finish() {
   result.attempts = attempts_of(plan.id, result.sums.events);
   result.complete = true;
   result.above_maximum = above_maximum_fraction(plan.id);
+  // A result that is not a number is no result: no output is put in place.
+  if (const std::string no_result = non_finite_result(plan.name, result.cross_section_nb, result.error_nb);
+      !no_result.empty())
+    throw session_error(stopped_status, no_result);
 
   if (s_->events_file_index != none) {
     if (!s_->events_file.close())
@@ -312,6 +322,8 @@ const run_summary& run_session::finish() {
   io::close(report_unit);
   s_->commit(s_->report, "report file " + plan.report_file);
 
+  // PELTRA adds its soft and hard parts' cross-sections; so do the selections.
+  if (plan.id == generator::peltra && plan.weighted) s_->selections->stratify(xsec[11], xsec[13]);
   result.selections = s_->selections->results(plan.weighted, result.cross_section_nb, result.error_nb,
                                               result.sums.events, result.sums.sum_weights);
   result.cut_by_explicit_range = plan.selecting() && plan.generate_explicit &&
@@ -327,6 +339,8 @@ const run_summary& run_session::finish() {
     s_->commit(s_->summary, "summary file " + plan.summary_file);
   }
   print_warnings(plan, result);
+  if (const std::string dominated = s_->dominance.warning(); !dominated.empty())
+    std::fprintf(stderr, "quorix: warning: %s\n", dominated.c_str());
   return s_->summary_record;
 }
 

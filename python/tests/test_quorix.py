@@ -205,6 +205,17 @@ summary = "program.json"
         self.assertAlmostEqual(float(np.sum(values * np.diff(edges))), calo["xsec_nb"][0], places=9)
         self.assertTrue(np.all(errors >= 0))
 
+    def test_peltra_selections_equal_program(self):
+        # PELTRA's selections add its soft and hard parts as its cross-section does.
+        with open("run.toml", "w") as f:
+            f.write(self.CARD.replace('generator = "QUORX4"', 'generator = "PELTRA"'))
+        program("--card", "run.toml")
+        theirs = quorix.read_summary("program.json")
+        mine = quorix.run("run.toml", output={"summary": "python.json", "report": "python.16"})
+        for r in (mine, theirs):
+            del r["run"]["output"]
+        self.assertEqual(mine, theirs)
+
     def test_keywords_equal_program_options(self):
         program("--events", "2000", "--seed", "5", "--select", "bare", "--zmin", "0.5",
                 "--summary", "program.json")
@@ -376,22 +387,29 @@ class Stop(InDirectory):
     """A stop inside the library raises; the process goes on."""
 
     def test_library_stop_raises(self):
-        # Settings the program takes, but PELTRA stops on: the cosine of
-        # 1e-9 rad is 1.
-        keys = dict(generator="PELTRA", events=10, settings={"theta_rad": [1e-9, 0.05]})
+        # Settings the program takes, on which QUORX4 stops inside its event
+        # loop: an infrared cut of 1e-100 asks for more photons than it makes.
         with open("stop.toml", "w") as f:
-            f.write('generator = "PELTRA"\nevents = 10\n[settings]\ntheta_rad = [1e-9, 0.05]\n')
+            f.write("events = 200\n[settings]\nir_cut = 1e-100\nenergy_gev = 1e6\n")
         done = program("--card", "stop.toml", "--report", "program.16", check=False)
         self.assertEqual(done.returncode, 3)
+        gen = quorix.Generator(events=200, settings={"ir_cut": 1e-100, "energy_gev": 1e6},
+                               output={"report": "stop.16", "summary": "stop.json"})
         with self.assertRaises(quorix.Error) as caught:
-            quorix.Generator(**keys, output={"report": "stop.16", "summary": "stop.json"})
+            gen.next_batch(200)
         self.assertEqual(caught.exception.status, 3)
         self.assertEqual("quorix: " + str(caught.exception),
                          done.stderr.strip().splitlines()[-1].replace("program.16", "stop.16"))
         # The report is kept, as the program keeps it; nothing else is written.
         self.assertEqual(sorted(os.listdir(".")), ["program.16", "stop.16", "stop.toml"])
-        with open("stop.16") as f:
-            self.assertIn("PELTRA: wrong input THMIN", f.read())
+        with open("stop.16") as f, open("program.16") as g:
+            self.assertEqual(f.read(), g.read())
+        # The stopped generator stays stopped; no other one starts.
+        with self.assertRaises(quorix.Error) as caught:
+            gen.next_batch(1)
+        self.assertEqual(caught.exception.status, 3)
+        gen.close()
+        self.assertEqual(sorted(os.listdir(".")), ["program.16", "stop.16", "stop.toml"])
         with self.assertRaises(quorix.Error) as caught:
             quorix.Generator(events=10)
         self.assertEqual(caught.exception.status, 2)
