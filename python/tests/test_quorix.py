@@ -205,16 +205,24 @@ summary = "program.json"
         self.assertAlmostEqual(float(np.sum(values * np.diff(edges))), calo["xsec_nb"][0], places=9)
         self.assertTrue(np.all(errors >= 0))
 
-    def test_peltra_selections_equal_program(self):
-        # PELTRA's selections add its soft and hard parts as its cross-section does.
+    def same_summary(self, card):
         with open("run.toml", "w") as f:
-            f.write(self.CARD.replace('generator = "QUORX4"', 'generator = "PELTRA"'))
+            f.write(card)
         program("--card", "run.toml")
         theirs = quorix.read_summary("program.json")
         mine = quorix.run("run.toml", output={"summary": "python.json", "report": "python.16"})
         for r in (mine, theirs):
             del r["run"]["output"]
         self.assertEqual(mine, theirs)
+
+    def test_peltra_selections_equal_program(self):
+        # PELTRA's selections add its soft and hard parts as its cross-section does.
+        self.same_summary(self.CARD.replace('generator = "QUORX4"', 'generator = "PELTRA"'))
+
+    def test_dornav_bare_selections_equal_program(self):
+        # Bare selections alone limit DORNAV's photon fraction.
+        self.same_summary(self.CARD.replace('generator = "QUORX4"', 'generator = "DORNAV"')
+                          .replace('kinds = ["bare", "calo"]', 'kinds = ["bare"]').replace("cone_mrad = 10\n", ""))
 
     def test_keywords_equal_program_options(self):
         program("--events", "2000", "--seed", "5", "--select", "bare", "--zmin", "0.5",
