@@ -19,7 +19,7 @@
 set -eu
 
 run_packages="g++ gcc gfortran make cmake libf2c2-dev libhepmc3-dev libfmt-dev nlohmann-json3-dev
-libtomlplusplus-dev binutils"
+libtomlplusplus-dev zlib1g-dev libzstd-dev binutils"
 test_packages="googletest libgtest-dev libbenchmark-dev
 openjdk-17-jdk-headless g++-multilib openjdk-17-jre-headless:i386 libf2c2-dev:i386
 python3 python3-mpmath pkg-config

@@ -62,6 +62,10 @@ struct run_request {
   std::optional<angle_range> generate;  // rad, otherwise chosen from the selections
   // Outputs; a name may hold "{task}", the task number of a batch job.
   std::optional<std::string> report_file, hepmc_file, summary_file, histograms_file;
+  // The event file: compression level of a .gz or .zst file (1..9), and
+  // whether weighted attempts of zero weight are written too.
+  std::optional<int64_t> hepmc_level;
+  std::optional<bool> hepmc_rejected;
   // Batch arrays: this job's task number and the number of tasks.
   std::optional<int64_t> task, tasks;
   std::optional<std::string> merged_summary, merged_histograms;  // quorix merge --card
