@@ -5,7 +5,8 @@
 #                           compilers, CMake, libf2c, HepMC3, libfmt (headers
 #                           only: the event writer's shortest digits),
 #                           nlohmann-json and toml++ (headers only: summaries
-#                           and run cards)
+#                           and run cards), zlib and libzstd (compressed
+#                           event files)
 #   scripts/setup.sh test   all of that and what the test suite needs besides:
 #                           GoogleTest and Google Benchmark; the i386 packages
 #                           (a 32-bit virtual machine, the 32-bit libf2c and

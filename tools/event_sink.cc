@@ -162,12 +162,15 @@ bool compression_of(const std::string& final_name, event_compression& compressio
   return true;
 }
 
+// Level 1 of both: zstd -1 is both the fastest level and, on these files,
+// the smallest of levels 1 to 4; gzip's higher levels take up to nine times
+// the time for 20 % less.
 int default_level(event_compression compression) {
   switch (compression) {
     case event_compression::gzip:
       return 1;
     case event_compression::zstd:
-      return 3;
+      return 1;
     case event_compression::plain:
       break;
   }

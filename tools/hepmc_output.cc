@@ -311,7 +311,7 @@ void hepmc_output::begin(const run_description& run) {
 
 bool hepmc_output::write_event(int64_t number, double weight, double xsec_nb, double error_nb,
                                int64_t accepted, int64_t attempts) {
-  if (failed_.load(std::memory_order_acquire)) return false;
+  if (failed_.load(std::memory_order_acquire)) return stop_writer();
   // A weighted attempt with a zero crude weight has had its final state
   // cleared by the dispatcher: it holds its beams only, without a vertex (a
   // vertex without outgoing particles is not written).
@@ -319,7 +319,7 @@ bool hepmc_output::write_event(int64_t number, double weight, double xsec_nb, do
   const int32_t photons = beams_only ? 0 : std::min(momset_photons(), most_photons);
   if (used_ + record_size(photons) > records_.size()) {
     hand_over(false);
-    if (failed_.load(std::memory_order_acquire)) return false;
+    if (failed_.load(std::memory_order_acquire)) return stop_writer();
   }
   char* const at = records_.data() + used_;
   const event_record r{number, weight, xsec_nb, error_nb, accepted, attempts, photons, beams_only ? 1 : 0};
@@ -361,6 +361,16 @@ void hepmc_output::set_final_cross_section(double xsec_nb, double error_nb, int6
   r.accepted = accepted;
   r.attempts = attempts;
   std::memcpy(records_.data() + last_, &r, sizeof r);
+}
+
+// After a failed write: the writer thread, which has stopped taking
+// buffers, is joined before the caller ends the run.
+bool hepmc_output::stop_writer() {
+  if (writer_.joinable()) {
+    queue_.end();
+    writer_.join();
+  }
+  return false;
 }
 
 bool hepmc_output::writer_failed(const std::string& why) {

@@ -70,6 +70,7 @@ class hepmc_output {
   void hand_over(bool with_last);
   void write_all();  // the writer thread
   bool writer_failed(const std::string& why);
+  bool stop_writer();
 
   std::unique_ptr<event_sink> sink_;
   std::shared_ptr<HepMC3::GenRunInfo> run_info_;

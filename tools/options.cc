@@ -50,7 +50,7 @@ const char* const usage =
     "  --hepmc FILE   write the events to FILE in HepMC3 ASCII format; FILE.gz\n"
     "                 and FILE.zst are compressed (gzip, zstd)\n"
     "  --hepmc-level N  compression level 1..9 of a .gz or .zst event file\n"
-    "                 (default: zstd 3, gzip 1)\n"
+    "                 (default 1)\n"
     "  --hepmc-rejected  weighted runs: write the rejected attempts (weight 0,\n"
     "                 beams only) too\n"
     "  --summary FILE write the result of the run to FILE as JSON\n"
