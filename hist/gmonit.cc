@@ -96,6 +96,13 @@ void results(int32_t unit, int32_t mode, int32_t id, double& wt, double& wtmax, 
 
 }  // namespace
 
+void gmonit_fill(int32_t id, double wt, double wtmax, double rn) {
+  if (id > 0)
+    record(id, wt, wtmax, rn);
+  else
+    gmonit(0, id, wt, wtmax, rn);
+}
+
 void gmonit(int32_t mode, int32_t id, double& wt, double& wtmax, double& rn) {
   if (mode == 0 && id > 0) {
     record(id, wt, wtmax, rn);

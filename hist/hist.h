@@ -113,6 +113,8 @@ void copch(std::string_view from, char* to);
 void gprint(int32_t id);
 void gistdo();
 void gmonit(int32_t mode, int32_t id, double& wt, double& wtmax, double& rn);
+// gmonit's mode 0 with the weight, maximum and acceptance number by value.
+void gmonit_fill(int32_t id, double wt, double wtmax, double rn);
 
 // The generators' use of the monitors: a monitor of one bin on [0, maximum],
 // one weight with its maximum and acceptance number, and the average with
@@ -122,7 +124,7 @@ inline void book_monitor(int32_t id, double maximum) {
   gmonit(-1, id, lower, maximum, bins);
 }
 inline void fill_monitor(int32_t id, double wt, double wtmax, double rn) {
-  gmonit(0, id, wt, wtmax, rn);
+  gmonit_fill(id, wt, wtmax, rn);
 }
 struct monitor_result {
   double average, error;

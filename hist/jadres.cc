@@ -47,6 +47,20 @@ void learn(int32_t k, int32_t id) {
 }  // namespace
 
 int32_t jadres(int32_t id) {
+  // The usual case, a store read in its repeating order: id is in the
+  // predicted slot, not in the last one, and the last lookup's slot still
+  // holds its id.  The same words and state as learn(IGUESS, id) below.
+  const int32_t last = JDLAST, guess = IGUESS;
+  if (id != 0 && in_slots(last) && in_slots(guess) && slot_id(guess) == id &&
+      slot_id(last) != id && slot_id(last) == IDLAST) {
+    const int32_t previous_start = slot_start(last);
+    if (header_inside(previous_start)) store_word(previous_start + 7) = guess;
+    const int32_t s = slot_start(guess);
+    IGUESS = header_inside(s) ? integer_part(store_word(s + 7)) : 0;
+    JDLAST = guess;
+    IDLAST = id;
+    return guess;
+  }
   if (id == 0) {
     for (int32_t i = 1; i <= hist_slots; ++i)
       if (slot_id(i) == 0) return i;

@@ -355,6 +355,10 @@ void quorix(const int32_t* mode, double* xpar, int32_t* npar);
 #else
 void quorix(const int32_t* mode, double* xpar, int32_t* npar);
 #endif
+/* The selected generator's mode-1 results (the same XPAR, NPAR and records
+   as mode 1) with nothing printed, for a running cross-section after every
+   event. */
+void quorix_results(double* xpar, int32_t* npar);
 void qxclen(void);
 void dumgen(void);
 /* HEPEVT from MOMSET, and prints of the event on a unit.  dumpr: word is an
@@ -369,6 +373,15 @@ void dumpr(const int32_t* unit, const char* word, const double* p, const double*
    NPAR(100), 0 generates one event into MOMSET and WGTALL, other modes
    return the results in XPAR and NPAR. */
 void quorx4(const int32_t* mode, double* xpar, int32_t* npar);
+/* Which weights a weighted event (KeyWgt 1, 2) carries.  whole = 1 (the
+   default): WTMAIN, WTCRUA, WTCRUB and the whole alternative-weight vector
+   WTVEC.  whole = 0, for a host that reads no alternative weight: WTMAIN,
+   WTCRUA, WTCRUB with the same bits, but of WTVEC only WTVEC(1), the model
+   weight, and the words it is built from are set; the others keep what
+   earlier events left.  About a fifth less time per weighted event.  Holds
+   for every later event, across initializations, until called again;
+   unweighted events are not affected (they leave with WTVEC cleared). */
+void quorx4_weight_vector(const int32_t* whole);
 
 /* -------------------------------------- simple leading-log generators
    QXLOG4 (structure functions, geniek) and QXLOG5 (soft photons, geniak):
@@ -529,6 +542,8 @@ extern quorix_utiblo UTIBLO QUORIX_COMMON(utiblo_);
 
 void qxalog(const int32_t* mode, double* xpar, int32_t* npar);
 void dornav(const int32_t* mode, double* xpar, int32_t* npar);
+/* The numbers and records of mode 1 without the sampler's line on unit 6. */
+void dornav_results(double* xpar, int32_t* npar);
 /* Crude density on the unit square; stores its point in PARFUN R1, R2. */
 double funski(const double* x, const double* y);
 /* Born integral of chi(xi)/xi**2 from xia to xib; its integrand (also

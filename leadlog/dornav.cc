@@ -306,12 +306,17 @@ void generate_event() {
   if (state.keytes == 1) WGTALL.WTMAIN = wtcrud;
 }
 
-void final_report(int32_t mode, double* xpar, int32_t* npar) {
+// The results of every final mode; the monitors are read in the report's
+// order whether or not it is printed, so the store learns the same lookups.
+void final_report(int32_t mode, double* xpar, int32_t* npar, bool sampler_line = true) {
   const int32_t nevgen = static_cast<int32_t>(std::min(state.nevgen, largest_32_bit_count));
   npar[9] = nevgen;
   npar[19] = nevgen;
   double awt, erel;
-  vesk2w(1, density, awt, erel, zcrud);
+  if (sampler_line)
+    vesk2w(1, density, awt, erel, zcrud);
+  else
+    vesk2w_results(awt, erel, zcrud);
   const double dwt = awt * erel;
   const double xcru = zcrud * state.bornc;
   const double born = state.born;
@@ -404,5 +409,7 @@ void qxalog(int32_t mode, double* xpar, int32_t* npar) {
 }
 
 void dornav(int32_t mode, double* xpar, int32_t* npar) { qxalog(mode, xpar, npar); }
+
+void dornav_results(double* xpar, int32_t* npar) { final_report(1, xpar, npar, false); }
 
 }  // namespace quorix

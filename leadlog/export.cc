@@ -24,6 +24,9 @@ QX_API void dornav(const int32_t* mode, double* xpar, int32_t* npar) {
 }
 QX_ALIAS(dornav, dornav_)
 
+QX_API void dornav_results(double* xpar, int32_t* npar) { quorix::dornav_results(xpar, npar); }
+QX_ALIAS(dornav_results, dornav_results_)
+
 QX_API double funski(const double* x, const double* y) { return quorix::funski(*x, *y); }
 QX_ALIAS(funski, funski_)
 

@@ -22,6 +22,9 @@ namespace quorix {
 void qxalog(int32_t mode, double* xpar, int32_t* npar);
 // The dispatcher's name of the same generator.
 void dornav(int32_t mode, double* xpar, int32_t* npar);
+// Exactly the numbers and records of mode 1, without the sampler's line on
+// unit 6: for a running cross-section after every event.
+void dornav_results(double* xpar, int32_t* npar);
 
 // Persistent quantities of the driver that tests and benchmarks read.
 struct dornav_quantities {

@@ -4,6 +4,7 @@
 // random/random.h's.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "io/io.h"
@@ -34,6 +35,36 @@ struct event_fermions {
     add_vectors(q2, MOMS2.PHSUM, qt2);
   }
 };
+
+// A line's gamma 2 alpha/pi (ln(1/delta) - 1) for delta = m**2/t.  Variant B
+// and the Z correction take it for the same two lines in one event: the
+// last two deltas' values are kept, and a delta with the same bits gives
+// the same value without a second logarithm.
+inline double line_gamma(double delta) {
+  static double kept_delta[2] = {0.0, 0.0}, kept_gamma[2] = {0.0, 0.0};
+  static bool kept[2] = {false, false};
+  static int next = 0;
+  for (int i = 0; i < 2; ++i)
+    if (kept[i] && same_bits(delta, kept_delta[i])) return kept_gamma[i];
+  const double gamma = two_alpha_over_pi * (std::log(1.0 / delta) - 1.0);
+  kept[next] = true;
+  kept_delta[next] = delta;
+  kept_gamma[next] = gamma;
+  next = 1 - next;
+  return gamma;
+}
+
+// ln(DEL), kept from the last call with the same DEL.
+inline double log_of_cut(double del) {
+  static bool known = false;
+  static double last_del, value;
+  if (!known || !same_bits(del, last_del)) {
+    known = true;
+    last_del = del;
+    value = std::log(del);
+  }
+  return value;
+}
 
 // The MOMZ tables hold 50 photons per line.
 constexpr int32_t momz_capacity = 50;

@@ -18,6 +18,7 @@ namespace {
 using matrix_kinematics::alpha_over_pi;
 using matrix_kinematics::alpha_over_two_pi;
 using matrix_kinematics::event_fermions;
+using matrix_kinematics::line_gamma;
 using matrix_kinematics::two_alpha_over_pi;
 using matrix_kinematics::usable_photons;
 
@@ -76,10 +77,10 @@ void m2agzi(int32_t /*mode*/, bool whole_vector) {
   const double u = minkowski_difference_square(p1, q2);
   const double up = minkowski_difference_square(q1, p2);
   const double lt = 0.5 * std::log(tr / m2);
-  // The logarithm and Z phase at s are fixed for the run: kept from the
+  // The logarithms and Z phase at s are fixed for the run: kept from the
   // last call with the same s, mass and Z parameters.
   static bool known = false;
-  static double last_s, last_m2, last_mz, last_gammz, ls, phis;
+  static double last_s, last_m2, last_mz, last_gammz, ls, phis, z_log_s;
   const bool same_run = known && same_bits(s, last_s) && same_bits(m2, last_m2) &&
                         same_bits(mz, last_mz) && same_bits(gammz, last_gammz);
   if (!same_run) ls = 0.5 * std::log(s / m2);
@@ -88,8 +89,8 @@ void m2agzi(int32_t /*mode*/, bool whole_vector) {
   const double lup = 0.5 * std::log(std::fabs(4.0 * m2 - sp + tr) / m2);
   const double crude = s * s / (tr * tr);
   const double delta1 = m2 / tr1, delta2 = m2 / tr2;
-  const double gam1 = two_alpha_over_pi * (std::log(1.0 / delta1) - 1.0);
-  const double gam2 = two_alpha_over_pi * (std::log(1.0 / delta2) - 1.0);
+  const double gam1 = line_gamma(delta1);
+  const double gam2 = line_gamma(delta2);
   const double vt = 1.0 / (1.0 + repi(t));
   const double vs = vt / (1.0 + repi(s));
   const double vsp = vt / (1.0 + repi(sp));
@@ -117,18 +118,26 @@ void m2agzi(int32_t /*mode*/, bool whole_vector) {
   const double phisp = std::acos((mz2 - sp) / std::sqrt(dsp));
 
   // Virtual correction of the interference, real and imaginary parts.
-  auto re_virtual = [&](double x, double lx, double lux, double gamx) {
+  // The dilogarithms at s and s' side by side: Li2(1 - tr/x), Li2(tr/x).
+  const double dilog_arguments[4] = {1.0 - tr / s, tr / s, 1.0 - tr / sp, tr / sp};
+  double li2[4];
+  dilogy4(dilog_arguments, li2);
+  // ln(x / (4 (sqrt(x) - mz)**2 + gamx**2)).
+  auto z_log = [mz](double x, double gamx) {
     const double root = std::sqrt(x) - mz;
-    return 2.0 * (lt - lux) * std::log(x / (4.0 * (root * root) + gamx * gamx)) +
-           2.0 * (lx * lx - lux * lux) + 4.0 * lt * (lux - lx) + lx + lt + 2.0 * lux +
-           dilogy(1.0 - tr / x) - dilogy(tr / x) - five_pi2_over_6 - 2.0;
+    return std::log(x / (4.0 * (root * root) + gamx * gamx));
+  };
+  if (!same_run) z_log_s = z_log(s, gams);
+  auto re_virtual = [&](double lx, double lux, double zlx, const double* li2x) {
+    return 2.0 * (lt - lux) * zlx + 2.0 * (lx * lx - lux * lux) + 4.0 * lt * (lux - lx) + lx + lt +
+           2.0 * lux + li2x[0] - li2x[1] - five_pi2_over_6 - 2.0;
   };
   auto im_virtual = [&](double lx, double lux, double phix) {
     return pi * (2.0 * (lt - lx) + 1.5) + 4.0 * (lux - lt) * phix;
   };
-  const double cr = 1.0 + alpha_over_pi * re_virtual(s, ls, lu, gams);
+  const double cr = 1.0 + alpha_over_pi * re_virtual(ls, lu, z_log_s, li2);
   const double ci = alpha_over_pi * im_virtual(ls, lu, phis);
-  const double crp = 1.0 + alpha_over_pi * re_virtual(sp, lsp, lup, gamsp);
+  const double crp = 1.0 + alpha_over_pi * re_virtual(lsp, lup, z_log(sp, gamsp), li2 + 2);
   const double cip = alpha_over_pi * im_virtual(lsp, lup, phisp);
   const double zs = nz / ds, zsp = nz / dsp;
   const double zsv = zs * ((vs / vt) * (vs / vt)), zspv = zsp * ((vsp / vt) * (vsp / vt));

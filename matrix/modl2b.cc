@@ -17,15 +17,19 @@ namespace {
 using matrix_kinematics::alpha_over_pi;
 using matrix_kinematics::alpha_over_two_pi;
 using matrix_kinematics::chi;
+using matrix_kinematics::line_gamma;
+using matrix_kinematics::log_of_cut;
 using matrix_kinematics::photon_table_size;
 using matrix_kinematics::three_alpha_over_two_pi;
 using matrix_kinematics::two_alpha_over_pi;
 using matrix_kinematics::usable_photons;
 using matrix_kinematics::xdels;
 
-double xrhor(double a, double b, double psi) {
+// rho of a photon (a, b) of a line whose outgoing fermion has azimuth psi,
+// given cos(psi).
+double xrhor(double a, double b, double cos_psi) {
   return a * b + (1.0 - a) * (1.0 - b) +
-         2.0 * std::sqrt(a * b * std::max(0.0, 1.0 - a) * std::max(0.0, 1.0 - b)) * std::cos(psi);
+         2.0 * std::sqrt(a * b * std::max(0.0, 1.0 - a) * std::max(0.0, 1.0 - b)) * cos_psi;
 }
 
 double xchir(double a, double b, double rho, double zeta) {
@@ -36,14 +40,15 @@ double xchir(double a, double b, double rho, double zeta) {
 }
 
 // What the one-photon factor needs of a line: its mass ratio m**2/T and the
-// azimuth psi of its outgoing fermion, with the event's zeta = |t|/s.
+// cosine of the azimuth psi of its outgoing fermion (taken once per event),
+// with the event's zeta = |t|/s.
 struct line_terms {
-  double delt, psi, zeta;
+  double delt, cos_psi, zeta;
 };
 
 // One-photon factor without the soft factor.
 double one_photon(double a, double b, const line_terms& l) {
-  return (xdels(a, b, l.delt) + 1.0) * xchir(a, b, xrhor(a, b, l.psi), l.zeta);
+  return (xdels(a, b, l.delt) + 1.0) * xchir(a, b, xrhor(a, b, l.cos_psi), l.zeta);
 }
 
 // Sudakov variables of a photon pair and their rescaled values (each capped
@@ -146,10 +151,10 @@ event_terms event_terms_of_records() {
   const double deltp = am * am / t1;
   const double deltq = am * am / t2;
   e.gam = two_alpha_over_pi * (std::log(1.0 / delta) - 1.0);
-  e.gamp = two_alpha_over_pi * (std::log(1.0 / deltp) - 1.0);
-  e.gamq = two_alpha_over_pi * (std::log(1.0 / deltq) - 1.0);
-  e.electron = {deltp, PSIPHI.PSIP, e.zeta};
-  e.positron = {deltq, PSIPHI.PSIQ, e.zeta};
+  e.gamp = line_gamma(deltp);
+  e.gamq = line_gamma(deltq);
+  e.electron = {deltp, std::cos(PSIPHI.PSIP), e.zeta};
+  e.positron = {deltq, std::cos(PSIPHI.PSIQ), e.zeta};
   e.n1 = usable_photons(MOMS1.NPHOT, " +++++ MODL2B: NPHOT OF MOMS1 ABOVE 50:");
   e.n2 = usable_photons(MOMS2.NPHOT, " +++++ MODL2B: NPHOT OF MOMS2 ABOVE 50:");
   return e;
@@ -296,7 +301,7 @@ void electron_line_fixed_order(const event_terms& e, double fu) {
   const double virt1x = 1.25 * gam - alpha_over_two_pi;
   const double virt2x = (1.25 * gam) * (1.25 * gam) / 2.0;
   const double born = facpq * e.chi0;
-  const double el = std::log(QXPAR1.DEL);
+  const double el = log_of_cut(QXPAR1.DEL);
   const double lam = el * e.gamp;
   if (e.n1 == 0) {
     dis1uc = (1.0 + virt1 + lam) * born;
@@ -369,7 +374,7 @@ void both_lines_fixed_order(const event_terms& e, double f) {
   const double virt1y = 1.5 * gam - alpha_over_pi;
   const double virt2y = (1.5 * gam) * (1.5 * gam) / 2.0 - gam * three_alpha_over_two_pi;
   const double born = facpq * e.chi0;
-  const double el = std::log(QXPAR1.DEL);
+  const double el = log_of_cut(QXPAR1.DEL);
   if (n1 == 0 && n2 == 0) {
     const double big = 2.0 * gam * el;
     bcon0 = born;

@@ -26,6 +26,24 @@ struct line_chain {
 
 const rotation half_turn = rotation_by(pi);
 
+// The rotation by -th of each line, which kliper and the transformation
+// chain both take: the last two angles' rotations are kept, and an angle with
+// the same bits gives the same rotation without a second sincos.
+rotation minus_rotation(double th) {
+  static double kept_th[2];
+  static rotation kept_rotation[2];
+  static bool kept[2] = {false, false};
+  static int next = 0;
+  for (int i = 0; i < 2; ++i)
+    if (kept[i] && same_bits(th, kept_th[i])) return kept_rotation[i];
+  const rotation r = rotation_by(-th);
+  kept[next] = true;
+  kept_th[next] = th;
+  kept_rotation[next] = r;
+  next = 1 - next;
+  return r;
+}
+
 void apply_chain(const line_chain& k, double* v) {
   rotod2(k.minus_th, v, v);
   bostd3(k.ext, v, v);
@@ -43,8 +61,8 @@ void apply_chain(const line_chain& k, double* v) {
 // it is limited to the 100 rows of PHOT.
 void transform_line(quorix_moms& line, bool positron, double th, double ext, double exb, double psi,
                     double exw, const rotation& fif, const rotation& phi) {
-  const line_chain k{rotation_by(-th), rotation_by(psi), fif, phi, ext, exb, exw,
-                     PSIPHI.EXE,       positron};
+  const line_chain k{minus_rotation(th), rotation_by(psi), fif, phi, ext, exb, exw,
+                     PSIPHI.EXE,         positron};
   apply_chain(k, line.POUT);
   int32_t nphot = line.NPHOT;
   if (nphot <= 0) return;
@@ -94,7 +112,7 @@ void kliper(double tranp, double tran, double amel, const double* phsum, double*
   double x[4];
   for (int k = 0; k < 4; ++k) x[k] = pout[k] + phsum[k] - p[k];
   th = angfi(x[2], x[0]);
-  const rotation minus_th = rotation_by(-th);
+  const rotation minus_th = minus_rotation(th);
   rotod2(minus_th, x, x);
   rotod2(minus_th, p, p);
   // sqrt((x3 - x4)/(x3 + x4)) with (x3 - x4)(x3 + x4) = -X**2 = tran.  A

@@ -64,8 +64,9 @@ void mltibr(double tran, double trmx2, double amel, double del, quorix_moms& lin
   int32_t(&mark)[50] = sudakov.MARK;
   double(&wtang)[50] = sudakov.WTANG;
   wt = 1;
-  for (int i = 1; i <= zeroed_rows; ++i)
-    for (int k = 1; k <= 4; ++k) pho(phot, i, k) = 0;
+  // Component by component: each is one contiguous run of rows.
+  for (auto& component : phot)
+    for (int i = 0; i < zeroed_rows; ++i) component[i] = 0;
   const double am2 = amel * amel;
   const double dels = am2 / trmx2;
   // The logarithms depend on the run's trmx2, mass and cut only: kept from
@@ -110,17 +111,16 @@ void mltibr(double tran, double trmx2, double amel, double del, quorix_moms& lin
         const double v = std::exp(xk);
         mark[i - 1] = v < 3 * del ? 1 : 0;
         const double eta = 2 * r[i - 1];
+        // One of the two light-cone components is v itself.
         double y1;
         double y2;
         if (eta > 1) {
-          y1 = xk;
-          y2 = xk - (eta - 1) * bilg;
+          y1 = v;
+          y2 = std::exp(xk - (eta - 1) * bilg);
         } else {
-          y2 = xk;
-          y1 = xk - eta * bilg;
+          y2 = v;
+          y1 = std::exp(xk - eta * bilg);
         }
-        y1 = std::exp(y1);
-        y2 = std::exp(y2);
         alf[i - 1] = y1 - y2 * dels;
         bet[i - 1] = y2 - y1 * dels;
         if (alf[i - 1] <= 0 || bet[i - 1] <= 0) {
@@ -167,12 +167,12 @@ void mltibr(double tran, double trmx2, double amel, double del, quorix_moms& lin
     for (int k = 0; k < 4; ++k) phsum[k] = phsum[k] * scale;
     for (int i = 1; i <= nphot; ++i)
       for (int k = 1; k <= 4; ++k) pho(phot, i, k) = pho(phot, i, k) * scale;
-    const double phi0 = angfi(phsum[0], phsum[1]);
-    rotod3(-phi0, phsum, phsum);
+    const rotation turn = rotation_by(-angfi(phsum[0], phsum[1]));
+    rotod3(turn, phsum, phsum);
     for (int i = 1; i <= nphot; ++i) {
       double v[4];
       photon_row(phot, i, v);
-      rotod3(-phi0, v, v);
+      rotod3(turn, v, v);
       set_photon_row(phot, i, v);
     }
   }

@@ -17,6 +17,11 @@ namespace quorix {
 // mode returns the cross-section in xpar(10..12), xpar(20..22), npar(10),
 // npar(20), and all but mode 1 also print histogram 9001 and windows A, B, C.
 void quorx4(int32_t mode, double* xpar, int32_t* npar);
+// Weighted events carry the whole WTVEC (true, the default) or, for a host
+// that reads only WTMAIN, WTCRUA and WTCRUB, the model weight's slots only;
+// WTMAIN keeps its bits either way.  Held across initializations.
+void quorx4_weight_vector(bool whole);
+bool quorx4_whole_weight_vector();
 // Fills the parameter records from xpar, npar and prints the input report.
 void filbh2(const double* xpar, const int32_t* npar);
 
@@ -106,10 +111,11 @@ void qtral(double th, double ext, double exb, double psi, double exw, double exe
 double wform(double trmx2, const double* p, const double* q, double amel, double delta,
              double emin);
 // Weights of one line after kino4: wr the product of the angular weights,
-// wa the main weight, wca and wcb the two control weights.
+// wa the main weight, wca and wcb the two control weights; the effective
+// infrared cut bcud(PIN, POUT, PHSUM) * del into *delta when given.
 void piatek(double cmsene, double trmx2, double amel, double emin, double del,
             const quorix_moms& line, const quorix_momz& sudakov, double& wr, double& wa,
-            double& wca, double& wcb);
+            double& wca, double& wcb, double* delta = nullptr);
 
 // ---- final photon lists (rempho.cc)
 

@@ -50,17 +50,20 @@ double wform(double trmx2, const double* p, const double* q, double amel, double
   const double eminus = e1 - e2;
   const double qq = std::sqrt(2 * pq + eminus * eminus);
   const double four_e1e2 = 4 * e1 * e2;
+  const double x[4] = {(qq + eplus) / (qq + eminus), (qq - eplus) / (qq - eminus),
+                       (qq - eplus) / (qq + eminus), (qq + eplus) / (qq - eminus)};
+  double li2[4];
+  dilogy4(x, li2);
   const double r = pi2_over_2 - 0.5 * square(std::log(e1 / e2)) -
                    0.25 * square(std::log(square(qq + eminus) / four_e1e2)) -
-                   0.25 * square(std::log(square(qq - eminus) / four_e1e2)) -
-                   dilogy((qq + eplus) / (qq + eminus)) - dilogy((qq - eplus) / (qq - eminus)) -
-                   dilogy((qq - eplus) / (qq + eminus)) - dilogy((qq + eplus) / (qq - eminus));
+                   0.25 * square(std::log(square(qq - eminus) / four_e1e2)) - li2[0] - li2[1] -
+                   li2[2] - li2[3];
   return std::exp(alpha_over_pi * r + d + alpha_over_pi * (-pi2_over_6));
 }
 
 void piatek(double cmsene, double trmx2, double amel, double emin, double del,
             const quorix_moms& line, const quorix_momz& sudakov, double& wr, double& wa,
-            double& wca, double& wcb) {
+            double& wca, double& wcb, double* delta_out) {
   int32_t nphot = line.NPHOT;
   const double* pin = line.PIN;
   const double* pout = line.POUT;
@@ -88,6 +91,7 @@ void piatek(double cmsene, double trmx2, double amel, double emin, double del,
     }
   }
   const double delta = bcud(pin, pout, phsum) * del;
+  if (delta_out != nullptr) *delta_out = delta;
   const double f = wform(trmx2, pin, pout, amel, delta, emin);
   wca = all_hard * f;
   const double x = 2 * minkowski(pin, pout);

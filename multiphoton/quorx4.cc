@@ -72,10 +72,14 @@ constexpr double validity_largest_removal_cut = 0.005;    // EPSCM
 constexpr double removal_shift_per_cut = 0.145;           // relative shift of the total per EPSCM
 
 quorx4_quantities state{};
+bool whole_weight_vector = true;
 
 }  // namespace
 
 const quorx4_quantities& quorx4_state() { return state; }
+
+void quorx4_weight_vector(bool whole) { whole_weight_vector = whole; }
+bool quorx4_whole_weight_vector() { return whole_weight_vector; }
 
 void filbh2(const double* xpar, const int32_t* npar) {
   QXPAR2.CMSENE = xpar[0];
@@ -297,9 +301,9 @@ void quiet_line(quorix_moms& line, double tran, double amel, double& mass2, doub
 
 // Form factor of one line in the crude (leading) form,
 // exp((alpha/pi) (L/2 - 2 (L - 1) ln(1/delta) - 1)) with L = ln(TRANP/m**2)
-// and the effective cut delta = bcud(PIN, POUT, PHSUM) * DEL.
-double line_form_factor(const quorix_moms& line, double amel) {
-  const double delta = bcud(line.PIN, line.POUT, line.PHSUM) * QXPAR1.DEL;
+// and the effective cut delta = bcud(PIN, POUT, PHSUM) * DEL, which piatek
+// took from the same records.
+double line_form_factor(const quorix_moms& line, double amel, double delta) {
   const double big_l = std::log(line.TRANP / (amel * amel));
   return std::exp(alpha_over_pi *
                   (0.5 * big_l - 2.0 * (big_l - 1.0) * std::log(1.0 / delta) - 1.0));
@@ -309,6 +313,7 @@ double line_form_factor(const quorix_moms& line, double amel) {
 // wta and wtb of the two lines, wtff of the form factors, wtm of the model.
 struct attempt_weights {
   double wt1 = 0, wta = 0, wtb = 0, wtff = 0, wtm = 0;
+  double delta1 = 0, delta2 = 0;  // the lines' effective cuts, from piatek
 };
 
 // Transfer distributed as 1/t**2 on (TRMIN, TRMAX) from r1 into TRANSR.TRAN,
@@ -369,9 +374,9 @@ void weigh_lines(attempt_weights& w) {
   const double amel = QXPAR2.AMEL;
   double wa1, wca1, wcb1, wa2, wca2, wcb2;
   piatek(QXPAR2.CMSENE, state.trmx2, amel, state.emin, QXPAR1.DEL, MOMS1, MOMZ1, WGTSUP.WTRP, wa1,
-         wca1, wcb1);
+         wca1, wcb1, &w.delta1);
   piatek(QXPAR2.CMSENE, state.trmx2, amel, state.emin, QXPAR1.DEL, MOMS2, MOMZ2, WGTSUP.WTRQ, wa2,
-         wca2, wcb2);
+         wca2, wcb2, &w.delta2);
   if (state.keyrem == 0) {
     rempho(state.emin, MOMS1, MOMZ1);
     rempho(state.emin, MOMS2, MOMZ2);
@@ -406,10 +411,10 @@ void weigh_lines(attempt_weights& w) {
 
 // Form factors of both lines (PHSUM still holds the removed photons), their
 // product wtff with the normalization, into WGTSUP.
-double form_factors() {
+double form_factors(const attempt_weights& w) {
   const double amel = QXPAR2.AMEL;
-  WGTSUP.WTYFP = line_form_factor(MOMS1, amel);
-  WGTSUP.WTYFQ = line_form_factor(MOMS2, amel);
+  WGTSUP.WTYFP = line_form_factor(MOMS1, amel, w.delta1);
+  WGTSUP.WTYFQ = line_form_factor(MOMS2, amel, w.delta2);
   WGTSUP.WTNORM = state.wtnorm;
   if (state.keyupd == 0) return WGTSUP.WTNORM * WGTSUP.WTNORM * WGTSUP.WTYFP * WGTSUP.WTYFQ;
   if (state.keyupd == 1) return WGTSUP.WTNORM * WGTSUP.WTYFP;
@@ -425,10 +430,11 @@ double weigh_event(double tran, double amsp, double amsq, attempt_weights& w) {
   fill_monitor(state.ida + 3, WGTSUP.WT3, 1.0, part_weight_acceptance);
   if (WGTSUP.WT3 == 0) return 0;
   weigh_lines(w);
-  w.wtff = form_factors();
+  w.wtff = form_factors(w);
   fill_monitor(state.ida + 4, w.wtff, 1.0, part_weight_acceptance);
-  // Unweighted events leave with WTVEC cleared: the model weight alone.
-  if (state.keywgt == 0)
+  // Unweighted events leave with WTVEC cleared, and a host may ask for
+  // weighted ones without it: the model weight alone.
+  if (state.keywgt == 0 || !whole_weight_vector)
     model_weight_only(1, w.wtm);
   else
     model(1, w.wtm);

@@ -24,32 +24,45 @@ constexpr double series[27] = {
     2.4879322924228e-2, 0.166073032927855, 1.935064300869969};
 // clang-format on
 
+// x mapped into [-1, 1/2]: Li2(x) = s t C(y(t)) + z with the Chebyshev sum
+// C; at x = 1 the value pi**2/6 itself.
+struct mapped_argument {
+  double t, s, z;
+  bool one;
+};
+
+mapped_argument map_argument(double x) {
+  mapped_argument m{0.0, 0.0, 0.0, false};
+  if (x < -1.0) {
+    const double l = std::log(std::fabs(x));
+    m.t = 1.0 / x;
+    m.s = -0.5;
+    m.z = -pi2_over_6 - 0.5 * (l * l);
+  } else if (x <= 0.5) {
+    m.t = x;
+    m.s = 0.5;
+    m.z = 0.0;
+  } else if (x == 1.0) {
+    m.one = true;
+  } else if (x <= 2.0) {
+    m.t = 1.0 - x;
+    m.s = -0.5;
+    m.z = pi2_over_6 - std::log(x) * std::log(std::fabs(m.t));
+  } else {
+    const double l = std::log(std::fabs(x));
+    m.t = 1.0 / x;
+    m.s = -0.5;
+    m.z = pi2_over_3 - 0.5 * (l * l);
+  }
+  return m;
+}
+
 }  // namespace
 
 double dilogy(double x) {
-  double t, s, z;
-  if (x < -1.0) {
-    const double l = std::log(std::fabs(x));
-    t = 1.0 / x;
-    s = -0.5;
-    z = -pi2_over_6 - 0.5 * (l * l);
-  } else if (x <= 0.5) {
-    t = x;
-    s = 0.5;
-    z = 0.0;
-  } else if (x == 1.0) {
-    return pi2_over_6;
-  } else if (x <= 2.0) {
-    t = 1.0 - x;
-    s = -0.5;
-    z = pi2_over_6 - std::log(x) * std::log(std::fabs(t));
-  } else {
-    const double l = std::log(std::fabs(x));
-    t = 1.0 / x;
-    s = -0.5;
-    z = pi2_over_3 - 0.5 * (l * l);
-  }
-
+  const mapped_argument m = map_argument(x);
+  if (m.one) return pi2_over_6;
+  const double t = m.t;
   const double y = 2.666666666666667 * t + 0.666666666666667;
   // Clenshaw's recurrence with the two partial sums a and b taking turns.
   double b = series[0];
@@ -59,7 +72,28 @@ double dilogy(double x) {
     a = y * b - a + series[k];
   }
   a = y * a - b + series[26];
-  return s * t * (a - b) + z;
+  return m.s * t * (a - b) + m.z;
+}
+
+void dilogy4(const double (&x)[4], double (&li2)[4]) {
+  mapped_argument m[4];
+  double y[4], a[4], b[4];
+  for (int i = 0; i < 4; ++i) {
+    m[i] = map_argument(x[i]);
+    y[i] = 2.666666666666667 * m[i].t + 0.666666666666667;
+    b[i] = series[0];
+    a[i] = y[i] * b[i] + series[1];
+  }
+  // The four recurrences are independent: step by step side by side, each
+  // with dilogy's operations in dilogy's order.
+  for (int k = 3; k <= 26; k += 2) {
+    for (int i = 0; i < 4; ++i) b[i] = y[i] * a[i] - b[i] + series[k - 1];
+    for (int i = 0; i < 4; ++i) a[i] = y[i] * b[i] - a[i] + series[k];
+  }
+  for (int i = 0; i < 4; ++i) {
+    a[i] = y[i] * a[i] - b[i] + series[26];
+    li2[i] = m[i].one ? pi2_over_6 : m[i].s * m[i].t * (a[i] - b[i]) + m[i].z;
+  }
 }
 
 }  // namespace quorix

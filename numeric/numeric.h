@@ -10,6 +10,9 @@ namespace quorix {
 
 // Real part of the dilogarithm Li2(x) = -int_0^x ln(1-t)/t dt.
 double dilogy(double x);
+// Li2 at four arguments at once, each the same bits as dilogy's: the four
+// Chebyshev recurrences run side by side.
+void dilogy4(const double (&x)[4], double (&li2)[4]);
 
 // Gamma function; prints a message on unit 6 and returns 0 at a pole or when
 // the value is beyond e^174.
@@ -39,6 +42,9 @@ void desk1w(quorix_function funsko, int32_t j);
 // returns the integral estimate, its relative error and the majorant's
 // integral, and prints the weight line on unit 6.
 void vesk2w(int32_t mode, quorix_function2 funsko, double& x, double& y, double& wt);
+// The numbers of vesk2w's mode > 0 without its line: the estimate, its
+// relative error and the majorant's integral.
+void vesk2w_results(double& x, double& y, double& wt);
 // Builds the grid of VESW2 and prints the ratio of the corner-average
 // integral to the majorant's on unit 6.
 void vinskw(quorix_function2 funsko);

@@ -307,6 +307,20 @@ void vinskw(quorix_function2 funsko) {
   guide.build(VESW2.ZCUM, n);
 }
 
+void vesk2w_results(double& x, double& y, double& wt) {
+  // Without draws (or with zero weights only) the estimate and its error are
+  // 0, as in one dimension, instead of 0/0; a variance rounded below zero
+  // gives error 0.
+  x = 0;
+  y = 0;
+  if (NEVS > 0) {
+    const double n = static_cast<double>(NEVS);
+    x = VESW2.ZSUM * SWT / n;
+    if (SWT != 0) y = std::sqrt(std::max(0.0, SSWT / (SWT * SWT) - 1 / n));
+  }
+  wt = VESW2.ZSUM;
+}
+
 void vesk2w(int32_t mode, quorix_function2 funsko, double& x, double& y, double& wt) {
   if (mode < 0) {
     vinskw(funsko);
@@ -337,17 +351,7 @@ void vesk2w(int32_t mode, quorix_function2 funsko, double& x, double& y, double&
     SSWT += wt * wt;
     return;
   }
-  // Without draws (or with zero weights only) the estimate and its error are
-  // 0, as in one dimension, instead of 0/0; a variance rounded below zero
-  // gives error 0.
-  x = 0;
-  y = 0;
-  if (NEVS > 0) {
-    const double n = static_cast<double>(NEVS);
-    x = VESW2.ZSUM * SWT / n;
-    if (SWT != 0) y = std::sqrt(std::max(0.0, SSWT / (SWT * SWT) - 1 / n));
-  }
-  wt = VESW2.ZSUM;
+  vesk2w_results(x, y, wt);
   const int32_t printed = static_cast<int32_t>(std::min<int64_t>(NEVS, INT32_MAX));
   io::write(6, "(A,2I7,2F7.3)", " VESK2W: NEVS,NEVOV,WTMAX,WTMXX= ", printed, NEVOV, WTMAX, WTMXX);
 }

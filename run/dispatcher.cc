@@ -74,6 +74,13 @@ void quorix(int32_t mode, double* xpar, int32_t* npar) {
   }
 }
 
+void quorix_results(double* xpar, int32_t* npar) {
+  if (keygen == leading_log)
+    dornav_results(xpar, npar);
+  else
+    run_generator(1, xpar, npar);
+}
+
 void qxclen() {
   if (WGTALL.WTMAIN == 1.0) {
     for (double& w : WGTALL.WTVEC) w = 0.0;

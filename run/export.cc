@@ -67,6 +67,9 @@ QX_API void quorix(const int32_t* mode, double* xpar, int32_t* npar) { quorix(*m
 extern "C" QX_VISIBLE void quorix_(const int32_t* mode, double* xpar, int32_t* npar)
     __attribute__((alias("quorix")));
 
+QX_API void quorix_results(double* xpar, int32_t* npar) { quorix::quorix_results(xpar, npar); }
+QX_ALIAS(quorix_results, quorix_results_)
+
 QX_API void qxclen() { quorix::qxclen(); }
 QX_ALIAS(qxclen, qxclen_)
 QX_API void dumgen() { quorix::dumgen(); }

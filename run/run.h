@@ -70,6 +70,11 @@ int32_t icfind(std::string_view ch, std::string_view text, int32_t jl, int32_t j
 // npar[0] (KeyOpt), 0 generates one event and cleans it with qxclen, any
 // other mode is passed to the selected sub-generator.
 void quorix(int32_t mode, double* xpar, int32_t* npar);
+// The selected sub-generator's mode-1 results with nothing printed: the same
+// numbers in xpar, npar and the same records as quorix(1, ...), for a
+// running cross-section after every event (DORNAV's mode 1 prints its
+// sampler's line; the others print nothing in mode 1).
+void quorix_results(double* xpar, int32_t* npar);
 // After a generated event: an unweighted event (WTMAIN = 1) loses its weight
 // vector, an event with a zero crude weight loses its final state.
 void qxclen();

@@ -1,6 +1,8 @@
 // Run cards from files: TOML, or a summary (JSON, read with nlohmann-json)
 // whose run record is taken as the card.  Input nested deeper than any card
 // or summary is refused before a parser recurses into it.
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <fstream>
 
@@ -8,7 +10,7 @@
 #include <toml++/toml.h>
 
 #include "tools/card.h"
-#include "tools/card_reader.h"
+#include "tools/card_keys.h"
 
 namespace quorix::tools {
 namespace {
@@ -134,6 +136,12 @@ card_result read_text(const std::string& text, const std::string& path) {
 card_result read_card(const std::string& path) {
   card_result failed;
   failed.status = file_error;
+  // Only a regular file is read: a FIFO or a device would block or never end.
+  struct stat status;
+  if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+    failed.error = "cannot read the run card " + path + ": not a regular file";
+    return failed;
+  }
   std::ifstream file(path, std::ios::binary);
   if (!file.is_open()) {
     failed.error = "cannot read the run card " + path;

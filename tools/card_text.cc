@@ -58,6 +58,7 @@ std::vector<entry> entries(const run_request& r) {
   if (r.remove_soft) flag("", "remove_soft", *r.remove_soft);
   const card_settings& s = r.settings;
   if (r.command_file) text("settings", "source", *r.command_file);
+  if (r.allow_unknown_names) flag("settings", "allow_unknown_names", *r.allow_unknown_names);
   if (s.energy) real("settings", "energy_gev", *s.energy);
   if (s.theta_min && s.theta_max) range("settings", "theta_rad", {*s.theta_min, *s.theta_max});
   if (s.ir_cut) real("settings", "ir_cut", *s.ir_cut);
@@ -88,6 +89,7 @@ std::vector<entry> entries(const run_request& r) {
   if (r.hepmc_rejected) flag("output", "events_rejected", *r.hepmc_rejected);
   if (r.summary_file) text("output", "summary", *r.summary_file);
   if (r.histograms_file) text("output", "histograms", *r.histograms_file);
+  if (r.allow_devices) flag("output", "allow_devices", *r.allow_devices);
   if (r.merged_summary) text("output", "merged_summary", *r.merged_summary);
   if (r.merged_histograms) text("output", "merged_histograms", *r.merged_histograms);
   if (r.task) whole("batch", "task", *r.task);

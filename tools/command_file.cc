@@ -38,6 +38,14 @@ std::string shown(std::string_view text) {
 
 }  // namespace
 
+refusal check_command_records(const std::string& path, const std::vector<std::string>& records,
+                              bool unknown_names_allowed) {
+  for (size_t i = 0; i < records.size(); ++i)
+    if (const std::string wrong = statement_problem(records[i], unknown_names_allowed); !wrong.empty())
+      return {file_error, path + ":" + std::to_string(i + 1) + ": " + wrong};
+  return {};
+}
+
 refusal read_command_file(const std::string& path, std::vector<std::string>& records) {
   // Only a regular file is read: a FIFO or a device would block the open or
   // never end.
@@ -69,6 +77,71 @@ refusal read_command_file(const std::string& path, std::vector<std::string>& rec
   std::fclose(file);
   if (failed) return {file_error, "cannot read the command file " + path + ": " + std::strerror(error)};
   return {};
+}
+
+namespace {
+
+// A value run control's (F15) read takes whole: a sign, digits with at most
+// one point, an exponent (E or D) with its digits; or nothing (0).  "91,187"
+// or "10.0GeV" would be read only in part.
+bool whole_number(std::string_view v) {
+  size_t i = 0;
+  if (i < v.size() && (v[i] == '+' || v[i] == '-')) ++i;
+  size_t digits = 0;
+  bool point = false;
+  for (; i < v.size(); ++i) {
+    if (std::isdigit(static_cast<unsigned char>(v[i]))) ++digits;
+    else if (v[i] == '.' && !point) point = true;
+    else break;
+  }
+  if (digits == 0) return v.empty();
+  if (i < v.size() && (v[i] == 'E' || v[i] == 'e' || v[i] == 'D' || v[i] == 'd')) {
+    ++i;
+    if (i < v.size() && (v[i] == '+' || v[i] == '-')) ++i;
+    size_t exponent = 0;
+    for (; i < v.size() && std::isdigit(static_cast<unsigned char>(v[i])); ++i) ++exponent;
+    if (exponent == 0) return false;
+  }
+  return i == v.size();
+}
+
+// The value run control would read: at most 10 characters.
+constexpr size_t value_width = 10;
+
+}  // namespace
+
+std::string statement_problem(const std::string& record, bool unknown_names_allowed) {
+  const int32_t last = lenocc(record);
+  if (icfind("/", record, 1, last) <= last) return "";
+  std::string_view line(record);
+  line = line.substr(0, std::min(line.find('\r'), line.size()));
+  std::string text;
+  for (size_t c = 0; c < std::min<size_t>(line.size(), command_parsed_columns); ++c)
+    if (line[c] != ' ') text += line[c];
+  for (size_t k = 0; k < text.size();) {
+    const size_t semicolon = std::min(text.find(';', k + 1), text.size());
+    const std::string statement = text.substr(k, semicolon - k);
+    k = semicolon + 1;
+    const size_t equals = statement.find('=', 1);
+    const bool has_equals = equals != std::string::npos && equals <= name_width;
+    std::string name = statement.substr(0, has_equals ? equals : std::min(statement.size(), name_width));
+    for (char& c : name)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (std::find(keywords.begin(), keywords.end(), name) == keywords.end()) {
+      if (unknown_names_allowed) continue;
+      return shown(statement) + ": " + shown(name) +
+             " is not a setting (RUNNUMBER, EVENTS, EVENTSTOPRINT, ENERGY, THETAMIN, THETAMAX, IRCUT)";
+    }
+    const size_t value_at = has_equals ? equals + 1 : statement.find('=', name_width);
+    const std::string value = value_at == std::string::npos || value_at > statement.size() ? ""
+                              : statement.substr(value_at + (has_equals ? 0 : 1));
+    if (value.size() > value_width)
+      return shown(statement) + ": the value has more than 10 characters, which the reader does not take";
+    if (!whole_number(value))
+      return shown(statement) + ": " + shown(value) + " is not a number the reader takes whole";
+    return "";  // the rest of the record is not read
+  }
+  return "";
 }
 
 std::vector<std::string> untaken_statements(const std::string& record) {

@@ -14,6 +14,15 @@ namespace quorix::tools {
 // The records of a command file, each cut at the record width.
 refusal read_command_file(const std::string& path, std::vector<std::string>& records);
 
+// The first statement of the records that run control's reader would take
+// only in part, or not at all: a value that is not a number as a whole
+// ("91,187", "10.0GeV"), one longer than the reader's 10 characters, or
+// (unless unknown_names_allowed) a name that is no setting.  One line naming
+// the file, the line and the statement, status 1.
+refusal check_command_records(const std::string& path, const std::vector<std::string>& records,
+                              bool unknown_names_allowed);
+std::string statement_problem(const std::string& record, bool unknown_names_allowed);
+
 // The statements of one record that run control's reader passes over: one
 // line each, "NAME=value: why", in the order they stand.  A record holding a
 // "/" is a comment and has none.

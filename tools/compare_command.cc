@@ -17,6 +17,7 @@
 #include "tools/compare.h"
 #include "tools/generators.h"
 #include "tools/options.h"
+#include "tools/output_guard.h"
 
 namespace quorix::tools {
 namespace {
@@ -45,18 +46,12 @@ const char* const compare_usage =
     "                 one per selection kind, compiled to FILE.pdf when pdflatex\n"
     "                 is installed\n";
 
-// ---- the outputs
-
-struct created_output {
-  std::string path;
-  bool created = false;
-};
-std::vector<created_output> outputs;
-
+// The outputs: the JSON table, the picture and what its compile writes
+// beside it, checked against the command file, each other and standard
+// output and error before the children run.
+output_guard* outputs = nullptr;
 void remove_outputs() {
-  for (const created_output& o : outputs)
-    if (o.created) ::unlink(o.path.c_str());
-  outputs.clear();
+  if (outputs != nullptr) outputs->discard();
 }
 
 [[noreturn]] void compare_fail(int status, const std::string& message) {
@@ -67,15 +62,6 @@ void remove_outputs() {
   std::exit(status);
 }
 
-// An output tried before the children run, created if it is not there.
-bool probe_output(const std::string& path) {
-  const bool existed = ::access(path.c_str(), F_OK) == 0;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  ::close(fd);
-  outputs.push_back({path, !existed});
-  return true;
-}
 
 // The program's own executable, so that the children are this very build.
 std::string own_executable() {
@@ -166,9 +152,21 @@ int compare_main(const std::vector<std::string_view>& args) {
   if (program.empty())
     compare_fail(file_error,
                  std::string("cannot find the program itself: ") + std::strerror(errno));
-  for (const std::string* file : {&json_file, &picture_file})
-    if (!file->empty() && !probe_output(*file))
-      compare_fail(file_error, "cannot write " + *file + ": " + std::strerror(errno));
+  output_guard guard;
+  outputs = &guard;
+  for (size_t i = 0; i + 1 < run_args.size(); ++i)
+    if (run_args[i] == "--cmd") guard.input("the command file", run_args[i + 1]);
+  const size_t none = SIZE_MAX;
+  const size_t json = json_file.empty() ? none : guard.output("--json", "the JSON table", json_file);
+  size_t picture = none;
+  if (!picture_file.empty()) {
+    picture = guard.output("--picture", "the picture", picture_file);
+    // Its compile writes the PDF and LaTeX's log beside it.
+    const std::string stem = picture_file.substr(0, picture_file.size() - 4);
+    guard.output("--picture", "the picture's PDF", stem + ".pdf");
+    guard.output("--picture", "the picture's LaTeX log", stem + ".log");
+  }
+  if (const std::string wrong = guard.check(); !wrong.empty()) compare_fail(guard.status(), wrong);
 
   std::vector<generator_run> runs;
   std::vector<child_failure> failures;
@@ -194,14 +192,16 @@ int compare_main(const std::vector<std::string_view>& args) {
   comparison c;
   if (!build_comparison(std::move(runs), c, why)) compare_fail(file_error, why);
 
-  if (!json_file.empty()) {
-    std::ofstream file(json_file, std::ios::out | std::ios::trunc);
+  if (json != none) {
+    std::ofstream file(guard.write_name(json), std::ios::out | std::ios::trunc);
     file << comparison_json(c);
     file.close();
-    if (file.fail()) compare_fail(file_error, "writing " + json_file + " failed");
+    if (file.fail() || !guard.commit(json, why)) compare_fail(file_error, "writing " + json_file + " failed");
   }
-  if (!picture_file.empty() && !write_comparison_picture(c, picture_file, why))
+  if (picture != none && (!write_comparison_picture(c, guard.write_name(picture), why) ||
+                          !guard.commit(picture, why)))
     compare_fail(file_error, "writing the picture " + picture_file + " failed: " + why);
+  guard.discard();  // the PDF's and log's names were only checked
 
   io::flush();
   std::fputs(comparison_table(c).c_str(), stdout);
@@ -218,7 +218,7 @@ int compare_main(const std::vector<std::string_view>& args) {
   }
   if (std::fflush(stdout) != 0 || std::ferror(stdout))
     compare_fail(file_error, "writing the table on standard output failed");
-  outputs.clear();
+  outputs = nullptr;
   return 0;
 }
 

@@ -19,9 +19,10 @@ int64_t attempts_of(generator g, int64_t events) {
 }
 
 loop_sums run_events(int64_t events, generator g, double* xpar, int32_t* npar,
-                     const std::vector<event_consumer*>& consumers) {
+                     const std::vector<event_consumer*>& consumers,
+                     const volatile std::sig_atomic_t& stop) {
   loop_sums sums;
-  for (int64_t n = 1; n <= events; ++n) {
+  for (int64_t n = 1; n <= events && stop == 0; ++n) {
     quorix(0, xpar, npar);
     const double weight = event_weight(g);  // 1 for every unweighted event
     sums.sum_weights += weight;

@@ -4,6 +4,7 @@
 // without the loop knowing what each does.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <vector>
 
@@ -35,8 +36,10 @@ int64_t attempts_of(generator g, int64_t events);
 
 // Generates `events` events with the dispatcher's mode 0 (xpar and npar as
 // the generator was initialized with) and hands each to the consumers in
-// their order.
+// their order.  A non-zero `stop` (set by a signal handler) ends the loop at
+// the next event boundary; sums.events tells how many were made.
 loop_sums run_events(int64_t events, generator g, double* xpar, int32_t* npar,
-                     const std::vector<event_consumer*>& consumers);
+                     const std::vector<event_consumer*>& consumers,
+                     const volatile std::sig_atomic_t& stop);
 
 }  // namespace quorix::tools

@@ -28,13 +28,16 @@ namespace {
 
 int merge_command(const std::vector<std::string_view>& args) {
   std::string card_file;
+  bool incomplete = false;
+  size_t words_of_card = 0;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--card" && i + 1 < args.size()) card_file = args[i + 1];
-    if (args[i].starts_with("--card=")) card_file = args[i].substr(7);
+    if (args[i] == "--card" && i + 1 < args.size()) card_file = args[i + 1], words_of_card += 2;
+    if (args[i].starts_with("--card=")) card_file = args[i].substr(7), ++words_of_card;
+    if (args[i] == "--incomplete") incomplete = true, ++words_of_card;
   }
   if (card_file.empty()) return merge_main(args);
-  if (args.size() != (args[0].starts_with("--card=") ? 1u : 2u))
-    merge_fail(usage_error, "--card FILE names the jobs and the output: give nothing else");
+  if (args.size() != words_of_card)
+    merge_fail(usage_error, "--card FILE names the jobs and the output: give nothing else but --incomplete");
   const card_result card = read_card(card_file);
   if (card.status != 0) merge_fail(card.status, card.error);
   std::vector<std::string> jobs;
@@ -55,6 +58,9 @@ int merge_command(const std::vector<std::string_view>& args) {
                                missing_tasks + " quorix_array.sbatch");
   std::vector<std::string> words = {merged};
   words.insert(words.end(), jobs.begin(), jobs.end());
+  words.push_back("--jobs");
+  words.push_back(std::to_string(jobs.size()));
+  if (incomplete) words.push_back("--incomplete");
   if (!merged_histograms.empty()) {
     words.push_back("--histograms");
     words.push_back(merged_histograms);

@@ -38,6 +38,8 @@ const char* const usage =
     "                 four-momenta); upper or lower case\n"
     "  --cmd FILE     command file (default: quorix.cmd in this directory; without\n"
     "                 one, ENERGY=91.187 THETAMIN=0.024 THETAMAX=0.058 IRCUT=0.001)\n"
+    "  --allow-unknown-names  names the command file does not know are told on\n"
+    "                 standard error instead of refused\n"
     "  --events N     number of events, 1..2147483647 (default 10000)\n"
     "  --weighted     weighted events (KeyWgt 1) instead of unweighted ones\n"
     "  --seed N       seed of the random-number generator, 0..942438977\n"
@@ -47,6 +49,7 @@ const char* const usage =
     "  --remove-soft  QUORX4: photons below the infrared cut leave the event\n"
     "                 (KeyRem 0); events then miss their momentum\n"
     "  --report FILE  file for the reports of unit 16 (default fort.16)\n"
+    "  --allow-devices  outputs may be devices or FIFOs (written in place)\n"
     "  --hepmc FILE   write the events to FILE in HepMC3 ASCII format; FILE.gz\n"
     "                 and FILE.zst are compressed (gzip, zstd)\n"
     "  --hepmc-level N  compression level 1..9 of a .gz or .zst event file\n"
@@ -141,6 +144,16 @@ parsed_options parse_options(const std::vector<std::string_view>& args) {
       given("weighted", arg);
       continue;
     }
+    if (arg == "--allow-devices") {
+      o.allow_devices = true;
+      given("output.allow_devices", arg);
+      continue;
+    }
+    if (arg == "--allow-unknown-names") {
+      o.allow_unknown_names = true;
+      given("settings.allow_unknown_names", arg);
+      continue;
+    }
     if (arg == "--hepmc-rejected") {
       o.hepmc_rejected = true;
       given("output.events_rejected", arg);
@@ -176,6 +189,13 @@ parsed_options parse_options(const std::vector<std::string_view>& args) {
       value = args[++i];
     }
     const std::string option(name);
+    // An option of one value given twice would silently take the last.
+    if (name != "--select")
+      for (const auto& [key, origin] : o.origins)
+        if (origin == option)
+          return refused(usage_error, option + " is given twice (it takes one value)");
+    if (name == "--card" && !p.value.card_file.empty())
+      return refused(usage_error, "--card is given twice (it takes one value)");
     if (name == "--generator") {
       if (value.empty()) return refused(usage_error, "--generator needs a name");
       o.generator = value;

@@ -3,7 +3,9 @@
 // names, renamed over them when complete.
 #include "tools/output_guard.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,6 +67,32 @@ std::string link_target(const std::string& path) {
 }
 
 std::string quoted_reason(int error) { return std::strerror(error); }
+
+// Temporary files are named ".NAME.part-PID-XXXXXX" beside NAME.  Another
+// live process's temporary means another run is writing NAME now: its
+// process id, or 0 when there is none.  Those of processes that are gone
+// (killed runs) are removed.
+pid_t other_writer(const std::string& directory, const std::string& name) {
+  DIR* dir = ::opendir(directory.c_str());
+  if (dir == nullptr) return 0;
+  const std::string prefix = "." + name + ".part-";
+  pid_t writer = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view entry_name(entry->d_name);
+    if (!entry_name.starts_with(prefix)) continue;
+    const std::string rest(entry_name.substr(prefix.size()));
+    char* end = nullptr;
+    const long pid = std::strtol(rest.c_str(), &end, 10);
+    if (end == rest.c_str() || *end != '-' || pid <= 0) continue;
+    if (pid == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)
+      writer = static_cast<pid_t>(pid);
+    else
+      ::unlink((directory + "/" + std::string(entry_name)).c_str());
+  }
+  ::closedir(dir);
+  return writer;
+}
 
 }  // namespace
 
@@ -156,18 +184,25 @@ std::string output_guard::check() {
   for (file& out : outputs_) {
     const file_place here = place_of(out.path);
     if (here.exists && !here.regular) {
+      if (!devices_allowed_)
+        return out.what + " " + out.path +
+               " is not a regular file (a device or FIFO): give --allow-devices to write to it";
       out.direct = true;
       out.target = out.temporary = out.path;
+      // A FIFO nobody reads would block the run at its first write.
       const int fd = ::open(out.path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
-      if (fd < 0 && errno != ENXIO)
-        return "cannot write " + out.what + " " + out.path + ": " + quoted_reason(errno);
-      if (fd >= 0) ::close(fd);
+      if (fd < 0 && errno == ENXIO) return out.what + " " + out.path + " is a FIFO without a reader";
+      if (fd < 0) return "cannot write " + out.what + " " + out.path + ": " + quoted_reason(errno);
+      ::close(fd);
       continue;
     }
     out.target = link_target(out.path);
     std::string directory, name;
     split(out.target, directory, name);
-    std::string pattern = directory + "/." + name + ".part-XXXXXX";
+    if (const pid_t writer = other_writer(directory, name); writer != 0)
+      return "another run (process " + std::to_string(writer) + ") is writing " + out.what + " " + out.path +
+             " now: give this run other output names";
+    std::string pattern = directory + "/." + name + ".part-" + std::to_string(::getpid()) + "-XXXXXX";
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) return "cannot write " + out.what + " " + out.path + ": " + quoted_reason(errno);
     // The final file gets the permissions a newly created file would have.

@@ -38,6 +38,10 @@ class output_guard {
   // Removes the temporary files of outputs that were not committed.
   ~output_guard();
 
+  // Devices and FIFOs named as outputs are written in place when allowed,
+  // and refused otherwise (a FIFO without a reader always: it would block).
+  void allow_devices(bool allowed) { devices_allowed_ = allowed; }
+
   // A file the command reads, "the command file", "the job a.json", ...
   void input(std::string what, std::string path);
   // A file the command writes: `option` names it in messages ("--summary"),
@@ -76,6 +80,7 @@ class output_guard {
   };
   std::vector<file> inputs_, outputs_;
   int status_ = 0;
+  bool devices_allowed_ = false;
 };
 
 }  // namespace quorix::tools

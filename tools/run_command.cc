@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 
 #include "hist/hist.h"
 #include "io/io.h"
+#include "multiphoton/multiphoton.h"
 #include "quorix_version.h"
 #include "random/random.h"
 #include "records/records.h"
@@ -62,6 +64,26 @@ void note_stop() {
   std::string why;
   if (stopped_guard != nullptr) stopped_guard->commit(stopped_report, why);
   std::fprintf(stderr, "quorix: %s\n", stop_note.c_str());
+}
+
+// SIGINT, SIGTERM and SIGHUP end the run at the next event boundary; the
+// outputs are then finished with the events made.  A second signal ends the
+// process at once.
+volatile std::sig_atomic_t caught_signal = 0;
+extern "C" void catch_signal(int signal) {
+  caught_signal = signal;
+  std::signal(signal, SIG_DFL);
+}
+void catch_interruptions() {
+  for (const int s : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction action = {};
+    action.sa_handler = catch_signal;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(s, &action, nullptr);
+  }
+}
+const char* signal_name(int signal) {
+  return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : signal == SIGHUP ? "SIGHUP" : "a signal";
 }
 
 // The card and the options, laid over each other; --card FILE is read first.
@@ -145,6 +167,7 @@ int run_main(const std::vector<std::string_view>& args) {
   // temporary name, before the settings are applied: a refused run leaves
   // existing files as they were.
   output_guard guard;
+  guard.allow_devices(plan.request.allow_devices.value_or(false));
   if (!plan.command_file.empty()) guard.input("the command file", plan.command_file);
   if (!o.card_file.empty()) guard.input("the run card", o.card_file);
   const size_t report = guard.output("--report", "the report file", plan.report_file);
@@ -190,6 +213,9 @@ int run_main(const std::vector<std::string_view>& args) {
   // KeyRnd 1 of the option word selects marran.
   if (plan.seed_given) marini(plan.seed, 0, 0);
   quorix(-1, plan.xpar, plan.npar);
+  // Nothing of the program reads QUORX4's alternative weights: its weighted
+  // events make WTMAIN alone (the same bits), not the whole WTVEC.
+  if (plan.id == generator::quorx4 && plan.weighted) quorx4_weight_vector(false);
   if (events != none) events_file.begin(description_of(plan));
 
   event_dump dump(EVENTCONTROL.EVENTSTOPRINT);
@@ -204,15 +230,18 @@ int run_main(const std::vector<std::string_view>& args) {
   if (events != none) consumers.push_back(&event_writer);
   consumers.push_back(&progress);
   run_result result;
-  result.sums = run_events(plan.events, plan.id, plan.xpar, plan.npar, consumers);
+  catch_interruptions();
+  result.sums = run_events(plan.events, plan.id, plan.xpar, plan.npar, consumers, caught_signal);
+  const int interruption = caught_signal;
 
   double xsec[100] = {};
   int32_t counts[100] = {};
   quorix(2, xsec, counts);  // the generator's report windows
-  quorix(1, xsec, counts);  // the cross-section, silently
+  quorix_results(xsec, counts);  // the cross-section, silently
   result.cross_section_nb = xsec[9];
   result.error_nb = xsec[9] * xsec[10];
-  result.attempts = attempts_of(plan.id, plan.events);
+  result.attempts = attempts_of(plan.id, result.sums.events);
+  result.complete = interruption == 0;
   result.above_maximum = above_maximum_fraction(plan.id);
 
   if (events != none) {
@@ -238,8 +267,8 @@ int run_main(const std::vector<std::string_view>& args) {
 
   // An explicit range that leaves out part of the selections' angles loses
   // their events; a chosen one is checked on the events.
-  result.selections =
-      selections.results(plan.weighted, result.cross_section_nb, result.error_nb, plan.events, result.sums.sum_weights);
+  result.selections = selections.results(plan.weighted, result.cross_section_nb, result.error_nb,
+                                         result.sums.events, result.sums.sum_weights);
   result.cut_by_explicit_range = plan.selecting() && plan.generate_explicit &&
                                  (plan.generated.min > plan.selected.min || plan.generated.max < plan.selected.max);
   result.edge_reached = plan.selecting() && !edge_check.covers();
@@ -255,6 +284,14 @@ int run_main(const std::vector<std::string_view>& args) {
   if (!print_result(plan, s, result))
     fail(file_error, std::string("writing the summary on standard output failed: ") + std::strerror(errno));
   print_warnings(plan, result);
+  if (interruption != 0) {
+    std::fprintf(stderr,
+                 "quorix: interrupted by %s after %lld of %lld events: the outputs hold those events "
+                 "(the summary says \"complete\": false)\n",
+                 signal_name(interruption), static_cast<long long>(result.sums.events),
+                 static_cast<long long>(plan.events));
+    return interrupted_status;
+  }
   return 0;
 }
 

@@ -95,8 +95,13 @@ refusal check_selection_request(const run_request& r) {
   if (r.cone && std::find(r.selections->begin(), r.selections->end(), selection_kind::calo) == r.selections->end())
     return {usage_error, from_card(r, "selection.cone") ? r.origin_of("selection.cone") + " is a setting of calo selections"
                                                         : "--cone is a setting of --select calo"};
+  // Angles a float holds exactly are a command file's (in a replayed
+  // record): their --narrow edges compare in single precision.
+  const auto exact = [](double x) { return static_cast<double>(static_cast<float>(x)) == x; };
   if (r.theta && r.narrow)
-    if (const std::string wrong = narrow_problem(*r.theta, *r.narrow, false); !wrong.empty())
+    if (const std::string wrong =
+            narrow_problem(*r.theta, *r.narrow, exact(r.theta->min) && exact(r.theta->max));
+        !wrong.empty())
       return {usage_error, wrong};
   return {};
 }
@@ -178,8 +183,9 @@ refusal choose_settings(const run_request& r, run_plan& p) {
   else if (::access(default_command_file, F_OK) == 0)
     p.command_file = default_command_file;
   p.source = p.command_file.empty() ? "the built-in settings" : p.command_file;
-  if (!p.command_file.empty()) return read_command_file(p.command_file, p.records);
-  return {};
+  if (p.command_file.empty()) return {};
+  if (refusal wrong = read_command_file(p.command_file, p.records)) return wrong;
+  return check_command_records(p.command_file, p.records, r.allow_unknown_names.value_or(false));
 }
 
 }  // namespace
@@ -188,6 +194,7 @@ run_request overlay(const run_request& under, const run_request& over) {
   run_request r = under;
   take(r.generator, over.generator);
   take(r.command_file, over.command_file);
+  take(r.allow_unknown_names, over.allow_unknown_names);
   // A command file named on the command line replaces the card's settings.
   if (over.command_file) r.settings = {};
   take(r.settings.energy, over.settings.energy);
@@ -211,6 +218,7 @@ run_request overlay(const run_request& under, const run_request& over) {
   take(r.cone, over.cone);
   take(r.generate, over.generate);
   take(r.report_file, over.report_file);
+  take(r.allow_devices, over.allow_devices);
   take(r.hepmc_file, over.hepmc_file);
   take(r.hepmc_level, over.hepmc_level);
   take(r.hepmc_rejected, over.hepmc_rejected);
@@ -297,6 +305,8 @@ run_request resolved_request(const run_plan& p) {
   r.hepmc_rejected = p.request.hepmc_rejected;
   r.summary_file = p.request.summary_file;
   r.histograms_file = p.request.histograms_file;
+  r.allow_devices = p.request.allow_devices;
+  r.allow_unknown_names = p.request.allow_unknown_names;
   r.merged_summary = p.request.merged_summary;
   r.merged_histograms = p.request.merged_histograms;
   r.task = p.request.task;

@@ -52,6 +52,7 @@ run_summary summary_of(const run_plan& p, const run_result& r) {
   s.generation_theta_max = p.generated.max;
   s.generation_range_explicit = p.generate_explicit;
   s.generation_range_covers = !r.cut_by_explicit_range && !r.edge_reached;
+  s.complete = r.complete;
   s.run = run_record(resolved_request(p));
   return s;
 }

@@ -19,6 +19,7 @@ struct run_result {
   bool cut_by_explicit_range = false;  // an explicit range leaves out selected angles
   bool edge_reached = false;           // the selected events reach an edge of the range
   std::string edge_statement;
+  bool complete = true;  // false: a signal ended the run before all its events
 };
 
 // The part of the cross-section that lies above the maximum weight of the

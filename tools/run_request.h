@@ -46,6 +46,7 @@ struct named_digit {
 struct run_request {
   std::optional<std::string> generator;     // as given; checked by the plan
   std::optional<std::string> command_file;  // the settings from a command file
+  std::optional<bool> allow_unknown_names;  // ... whose unknown names are told, not refused
   card_settings settings;                   // or from the card itself
   std::optional<int64_t> events;
   std::optional<bool> weighted;
@@ -62,6 +63,7 @@ struct run_request {
   std::optional<angle_range> generate;  // rad, otherwise chosen from the selections
   // Outputs; a name may hold "{task}", the task number of a batch job.
   std::optional<std::string> report_file, hepmc_file, summary_file, histograms_file;
+  std::optional<bool> allow_devices;  // outputs may be devices or FIFOs, written in place
   // The event file: compression level of a .gz or .zst file (1..9), and
   // whether weighted attempts of zero weight are written too.
   std::optional<int64_t> hepmc_level;

@@ -98,6 +98,14 @@ refusal choose_events(run_plan& p, bool file_gave_events) {
   return {};
 }
 
+// The selections' angles are the command file's single-precision ones when
+// they come from it, or from a replayed record of them (angles a float
+// holds exactly): --narrow edges are then compared in single precision.
+bool single_precision(const angle_range& theta, const run_request& r, const run_plan& p) {
+  const auto exact = [](double x) { return static_cast<double>(static_cast<float>(x)) == x; };
+  return (!r.theta && !p.settings_from_card) || (exact(theta.min) && exact(theta.max));
+}
+
 }  // namespace
 
 refusal apply_settings(run_plan& p) {
@@ -121,7 +129,7 @@ refusal apply_settings(run_plan& p) {
   // generated is given, chosen around them, or the host's.
   p.selected = r.theta ? *r.theta : angle_range{EVENTCONTROL.THETAMIN, EVENTCONTROL.THETAMAX};
   if (p.selecting() && p.asymmetric)
-    if (const std::string wrong = narrow_problem(p.selected, p.narrow, !r.theta && !p.settings_from_card);
+    if (const std::string wrong = narrow_problem(p.selected, p.narrow, single_precision(p.selected, r, p));
         !wrong.empty())
       return {usage_error, wrong};
   const angle_range host = default_generation_range(EVENTCONTROL);

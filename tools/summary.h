@@ -42,10 +42,18 @@ struct run_summary {
   double generation_theta_min = 0, generation_theta_max = 0;
   bool generation_range_explicit = false;  // given by the user, not chosen
   bool generation_range_covers = true;     // false: it cuts into a selection
-  // The resolved run (the run card's keys, every default filled in), null
-  // for none.
+  bool complete = true;  // false: the run was interrupted before all its events
+  // The resolved run record of the run command, null when there is none:
+  // written as the last key "run" and read back as it is (an object).  Its
+  // per-job members are "seed", "batch" (with "task") and "output"; the
+  // rest is the same for every job of one run.
   nlohmann::ordered_json run;
 };
+
+// Nesting deeper than this is refused before the JSON is parsed.
+constexpr int most_summary_depth = 64;
+// A summary file larger than this (bytes) is refused unread.
+constexpr size_t most_summary_bytes = size_t{64} << 20;
 
 // A number as JSON: the shortest text that reads back to the same double.
 std::string json_number(double value);
@@ -53,14 +61,19 @@ std::string json_number(double value);
 // escaped.
 std::string json_text(const std::string& text);
 
-// The summary as JSON text; numbers as the shortest text that reads back to
+// The summary as a JSON document, its keys in the order they are written.
+nlohmann::ordered_json summary_document(const run_summary& s);
+// The summary as JSON text, two spaces a level; every number reads back to
 // the same double.
 std::string summary_json(const run_summary& s);
 // Writes the summary; false with the reason when it cannot.
 bool write_summary(const std::string& path, const run_summary& s, std::string& why);
-// Reads a summary written by summary_json; false with the reason (a missing
-// or malformed field) otherwise.
+// Reads a summary written by summary_json; false with a one-line reason
+// otherwise: the byte where the JSON breaks, or the key that is missing,
+// repeated, of the wrong type, not finite, negative, or out of range.
 bool read_summary(const std::string& path, run_summary& s, std::string& why);
+// The same from the file's text.
+bool parse_summary(std::string_view text, run_summary& s, std::string& why);
 
 // One line naming a selection: kind, angles, cone and zmin.
 std::string selection_description(const selection_result& r);
@@ -68,7 +81,8 @@ std::string selection_description(const selection_result& r);
 // generated range, then each selection's cross-section with its error.
 void print_selections(const run_summary& s);
 
-// quorix merge OUT.json JOB.json... [--histograms FILE]: the exit status.
+// quorix merge OUT.json JOB.json... [--histograms FILE] [--jobs N]: the exit
+// status (tools/merge.cc).
 int merge_main(const std::vector<std::string_view>& args);
 
 }  // namespace quorix::tools

@@ -34,6 +34,7 @@ namespace {
 std::vector<std::string> read_corpus(const std::filesystem::path& dir) {
   std::vector<std::string> corpus;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (!entry.is_regular_file()) continue;  // corpus/summaries is fuzz_summary's
     std::ifstream in(entry.path(), std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();

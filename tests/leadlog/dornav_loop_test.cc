@@ -2,12 +2,14 @@
 // lepton angles against the sampled ones, the photon-fraction cut, the test
 // mode's main weight, both xi samplings, the perturbative structure of the
 // five orders on large weighted runs, window A against text rebuilt from the
-// monitors, reruns, the dispatcher's digit 2 and the allocation count.
+// monitors, reruns, the dispatcher's digit 2, the silent results and the
+// allocation count.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -405,6 +407,33 @@ TEST(DornavLoop, DispatcherDigitTwoRunsTheLeadingLogGenerator) {
   EXPECT_GT(kept, 1000);
   EXPECT_EQ(in.npar[9], 3000);
   EXPECT_NE(read_file("fort.16").find("DORNAV/QXALOG: WINDOW A"), std::string::npos);
+}
+
+// The running cross-section through the dispatcher: quorix_results gives
+// mode 1's words and CMONIT bit for bit, after any number of events, and
+// prints nothing where mode 1 prints the sampler's line.
+TEST(DornavLoop, SilentResultsAreModeOnesNumbers) {
+  dornav_inputs in = dornav_host_inputs();
+  quorix::glimit(quorix::host_store_capacity);
+  const int32_t init = -1, event = 0, results = 1;
+  capture_stdout([&] { quorix::quorix(&init, in.xpar, in.npar); });
+  for (int n = 1; n <= 600; ++n) {
+    capture_stdout([&] { quorix::quorix(&event, in.xpar, in.npar); });
+    if (n % 150 != 0 && n != 1) continue;
+    double silent[100] = {}, printed[100] = {};
+    int32_t silent_counts[100] = {}, printed_counts[100] = {};
+    const std::string nothing = capture_stdout([&] { quorix_results(silent, silent_counts); });
+    const quorix_cmonit after_silent = CMONIT;
+    const std::string line =
+        capture_stdout([&] { quorix::quorix(&results, printed, printed_counts); });
+    EXPECT_EQ(nothing, "");
+    EXPECT_NE(line.find(" VESK2W: NEVS,NEVOV,WTMAX,WTMXX= "), std::string::npos);
+    EXPECT_EQ(std::memcmp(silent, printed, sizeof silent), 0) << n;
+    EXPECT_EQ(std::memcmp(silent_counts, printed_counts, sizeof silent_counts), 0) << n;
+    EXPECT_EQ(std::memcmp(&after_silent, &CMONIT, sizeof CMONIT), 0) << n;
+    EXPECT_EQ(silent_counts[9], n);
+    EXPECT_GT(silent[9], 0.0);
+  }
 }
 
 }  // namespace

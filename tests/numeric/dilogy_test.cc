@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "numeric/numeric.h"
@@ -64,3 +65,23 @@ TEST(Dilogy, ContinuousAcrossTheBranchPoints) {
 }
 
 }  // namespace
+
+// Four at once give dilogy's bits in every lane, whatever branch each lane
+// takes: the branch points themselves, both sides of them, far out, and the
+// arguments of one lane in any position among the others'.
+TEST(Dilogy, FourAtOnceAreDilogysBitsInEveryLane) {
+  const double arguments[] = {-1e6,        -3.7, -1.0 - 1e-15, -1.0,        -0.3, 0.0,
+                              1e-300,      0.25, 0.5,          0.5 + 1e-16, 0.9,  1.0,
+                              1.0 + 1e-15, 1.7,  2.0,          2.0 + 1e-15, 15.0, 1e12};
+  const int n = sizeof arguments / sizeof arguments[0];
+  for (int first = 0; first < n; ++first) {
+    const double x[4] = {arguments[first], arguments[(first + 5) % n], arguments[(first + 11) % n],
+                         arguments[(first + 13) % n]};
+    double li2[4];
+    quorix::dilogy4(x, li2);
+    for (int i = 0; i < 4; ++i) {
+      const double expected = quorix::dilogy(x[i]);
+      EXPECT_EQ(std::memcmp(&li2[i], &expected, sizeof expected), 0) << x[i];
+    }
+  }
+}

@@ -6,7 +6,7 @@
 # the same total: counts and sums exactly the sums of the parts, the
 # cross-sections of the generated range and of each selection within three
 # combined errors, every task's log whole; a task whose summary is gone is
-# named by the merge.  It also times the
+# named by the merge job, which runs after a cancelled task too.  It also times the
 # array against one task of the same size: with 4 idle cores the array gives
 # at least 3.5 times the events per second.  Skipped (77) without root or
 # Slurm.
@@ -92,14 +92,21 @@ for f in failures:
 sys.exit(1 if failures else 0)
 PY
 
-# A task whose summary is gone is named, with how to run it again.
-rm "$work/job/job.3.json"
-if (cd "$work/job" && "$program" merge --card "$card" > missing.out 2> missing.err); then
-  echo "array_test: merge --card merged the jobs with task 3 missing"
+# One task cancelled: the array is submitted held, task 3 cancelled, the
+# rest released; the merge job (afterany) runs all the same and names the
+# missing task with how to run it again.
+mkdir -p "$work/cancel" && cd "$work/cancel"
+held=$(QUORIX_EVENTS=2000 sbatch --parsable --hold --array=1-4 --chdir="$work/cancel" "$examples/quorix_array.sbatch")
+scancel "${held}_3"
+scontrol release "$held"
+if sbatch --wait --dependency=afterany:"$held" --chdir="$work/cancel" "$examples/merge.sbatch" >/dev/null; then
+  echo "array_test: the merge job succeeded with task 3 cancelled"
   exit 1
 fi
 grep -qx "quorix merge: 1 of 4 tasks left no summary (job.3.json): run them again, e.g. sbatch --array=3 quorix_array.sbatch" \
-  "$work/job/missing.err" || { echo "array_test: merge --card did not name the missing task:"; cat "$work/job/missing.err"; exit 1; }
+  "$work/cancel/merge.log" || { echo "array_test: the merge job did not name the cancelled task:"; cat "$work/cancel/merge.log"; exit 1; }
+[ ! -e "$work/cancel/merged.json" ] || { echo "array_test: a merged summary without task 3"; exit 1; }
+echo "array_test: with task 3 cancelled the merge job ran and named it"
 
 # The rate: the array's four tasks from the first start to the last end
 # against one task alone, in up to three rounds (other work on the machine

@@ -649,7 +649,27 @@ TEST(CompareCommand, FailedChildrenAndUnwritableOutputsLeaveNothingBehind) {
       run_program({"compare", "--select", "bare", "--json", "nowhere/c.json"});
   EXPECT_EQ(unwritable.status, 1);
   EXPECT_EQ(unwritable.err,
-            "quorix compare: cannot write nowhere/c.json: No such file or directory\n");
+            "quorix compare: cannot write the JSON table nowhere/c.json: No such file or directory\n");
+  // Outputs that are standard output, the command file, or what LaTeX
+  // writes beside the picture are refused before anything runs.
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } collisions[] = {
+      {{"--json", "program.out"}, "quorix compare: the JSON table program.out is the program's standard output"},
+      {{"--json", "c.log", "--picture", "c.tex"}, "quorix compare: --json and --picture name the same file"},
+      {{"--json", "c.pdf", "--picture", "c.tex"}, "quorix compare: --json and --picture name the same file"},
+      {{"--cmd", "c.cmd", "--json", "./c.cmd"}, "quorix compare: the JSON table ./c.cmd is the command file"},
+  };
+  std::ofstream("c.cmd") << "ENERGY=91.187\n";
+  for (const auto& c : collisions) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> args = {"compare", "--select", "bare"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const program_result r = run_program(args);
+    EXPECT_EQ(r.status, c.message.find("name the same") != std::string::npos ? 2 : 1);
+    EXPECT_EQ(r.err, c.message + "\n");
+  }
   // A wrong run option is refused as a run refuses it, before anything runs.
   const program_result wrong = run_program({"compare", "--select", "bare", "--zmin", "1.5"});
   EXPECT_EQ(wrong.status, 2);

@@ -297,7 +297,7 @@ TEST(EventFiles, BadNamesAndFailedWritesLeaveNoFile) {
       {{"--hepmc", "e.hepmc.zst", "--hepmc-level", "10"},
        2,
        "quorix: --hepmc-level must be a whole number from 1 to 9: '10'\n"},
-      {{"--hepmc", "/dev/full"}, 1, "quorix: writing the event file /dev/full failed: No space left on device\n"},
+      {{"--hepmc", "/dev/full", "--allow-devices"}, 1, "quorix: writing the event file /dev/full failed: No space left on device\n"},
   };
   fs::create_directory("bad");
   fs::current_path("bad");
@@ -315,12 +315,47 @@ TEST(EventFiles, BadNamesAndFailedWritesLeaveNoFile) {
   for (const char* name : {"big.hepmc", "big.hepmc.gz", "big.hepmc.zst"}) {
     SCOPED_TRACE(name);
     const program_result r =
-        run_with_file_limit({"--events", "200000", "--weighted", "--hepmc", name, "--report", "/dev/null"}, 1 << 16);
+        run_with_file_limit({"--events", "200000", "--weighted", "--hepmc", name, "--report", "r.16"}, 1 << 16);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, std::string("quorix: writing the event file ") + name + " failed: File too large\n");
     EXPECT_EQ(files_here(), (std::vector<std::string>{"program.err", "program.out"}));
   }
   fs::current_path("..");
+}
+
+// A run stopped by SIGINT at an event boundary closes its zstd file whole:
+// the stream ends with its closing block, and its last event carries the
+// cross-section and attempts of the summary of the events made.
+TEST(EventFiles, InterruptedRunsEndTheirCompressedStreamWhole) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int out = ::open("i.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open("i.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    execl(QUORIX_PROGRAM, QUORIX_PROGRAM, "--events", "100000000", "--weighted", "--seed", "5", "--hepmc",
+          "i.hepmc.zst", "--summary", "i.json", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  for (int wait = 0; wait < 400 && read_file("i.out").find("QUORX4") == std::string::npos; ++wait) usleep(10000);
+  usleep(300000);
+  ::kill(pid, SIGINT);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 4);
+  bool whole = false;
+  const std::string text = decompressed("i.hepmc.zst", decompressing_buffer::zstd, whole);
+  EXPECT_TRUE(whole);
+  EXPECT_TRUE(text.ends_with("HepMC::Asciiv3-END_EVENT_LISTING\n\n"));
+  const auto lines = cross_sections(text);
+  const nlohmann::json s = nlohmann::json::parse(read_file("i.json"));
+  EXPECT_EQ(s["complete"], false);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().attempts, s["attempts"].get<long>());
+  EXPECT_EQ(lines.back().xsec, pb_text(s["cross_section_nb"]));
+  EXPECT_EQ(lines.back().error, pb_text(s["error_nb"]));
+  EXPECT_EQ(lines.back().accepted, static_cast<long>(lines.size()));
 }
 
 }  // namespace

@@ -208,9 +208,6 @@ TEST(QuorixProgram, UnusableSettingsAndCollidingOutputsAreRefused) {
        "ENERGY=91.187 THETAMIN=0.024 THETAMAX=0.058 IRCUT=0"},
       {"ENERGY=91.187\nTHETAMIN=0.06\nTHETAMAX=0.058\nIRCUT=0.001\n",
        "ENERGY=91.187 THETAMIN=0.06 THETAMAX=0.058 IRCUT=0.001"},
-      // a value the reader refuses stays 0
-      {"ENERGY=91.187x\nTHETAMIN=0.024\nTHETAMAX=0.058\nIRCUT=0.001\n",
-       "ENERGY=0 THETAMIN=0.024 THETAMAX=0.058 IRCUT=0.001"},
   };
   for (const settings_case& c : settings) {
     SCOPED_TRACE(c.message);
@@ -283,13 +280,13 @@ TEST(QuorixProgram, RefusedRunLeavesFilesAsTheyWere) {
 // Outputs that cannot be written (a full device) are errors, not success.
 TEST(QuorixProgram, OutputErrorsFailTheRun) {
   const error_case cases[] = {
-      {{"--events", "2000", "--report", "/dev/full"},
+      {{"--events", "2000", "--report", "/dev/full", "--allow-devices"},
        "quorix: writing the report file /dev/full failed"},
-      {{"--events", "2000", "--hepmc", "/dev/full"},
+      {{"--events", "2000", "--hepmc", "/dev/full", "--allow-devices"},
        "quorix: writing the event file /dev/full failed: No space left on device"},
-      {{"--events", "20", "--summary", "/dev/full"},
+      {{"--events", "20", "--summary", "/dev/full", "--allow-devices"},
        "quorix: writing the summary file /dev/full failed: the write did not complete"},
-      {{"--events", "20", "--histograms", "/dev/full"},
+      {{"--events", "20", "--histograms", "/dev/full", "--allow-devices"},
        "quorix: writing the histogram file /dev/full failed"},
   };
   for (const error_case& c : cases) {
@@ -814,10 +811,11 @@ TEST(QuorixProgram, SelectionResultsOnTheTerminalAndInTheSummary) {
   }
   EXPECT_TRUE(r.out.ends_with("   summary           s.json\n" + block)) << r.out;
   const std::string json = read_file("s.json");
-  EXPECT_NE(json.find("{\"kind\": \"bare\", \"theta\": [0.024000000208616257, "
-                      "0.057999998331069946], \"asymmetric\": true, \"narrow\": [0.03, 0.05], "
-                      "\"zmin\": 0.7, \"events\": "),
-            std::string::npos);
+  // The keys in their order, the numbers as they read back.
+  EXPECT_TRUE(nlohmann::ordered_json::parse(json)["selections"][2].dump().starts_with(
+      "{\"kind\":\"bare\",\"theta\":[0.024000000208616257,0.057999998331069946],"
+      "\"asymmetric\":true,\"narrow\":[0.03,0.05],\"zmin\":0.7,\"events\":"))
+      << json;
 
   // An explicit range that cuts into the selection's angles is stated.
   const program_result cut = run_program(
@@ -836,7 +834,8 @@ TEST(QuorixProgram, SelectionResultsOnTheTerminalAndInTheSummary) {
 // events, reports and the run's own summary lines are those of the run
 // without selections, which shows no selection at all.
 TEST(QuorixProgram, SelectionsLeaveTheEventsAsTheyWere) {
-  for (const char* weighted : {"--events=3000", "--weighted"}) {
+  // (--allow-devices changes nothing for regular files: the unweighted run)
+  for (const char* weighted : {"--allow-devices", "--weighted"}) {
     SCOPED_TRACE(weighted);
     const program_result plain =
         run_program({weighted, "--events", "3000", "--seed", "12345", "--hepmc", "a.hepmc",
@@ -1178,14 +1177,11 @@ TEST(QuorixProgram, HardWideAnglePhotonEventBalances) {
 
 // ------------------------------------------------------------ run as data
 
-// The value of a top-level field of a summary, as text.
+// The value of a top-level field of a summary as compact JSON text, empty
+// when it is not there.
 std::string json_field(const std::string& json, const std::string& name) {
-  const std::string key = "\"" + name + "\": ";
-  const size_t at = json.find(key);
-  if (at == std::string::npos) return "";
-  const size_t start = at + key.size();
-  if (json[start] == '[') return json.substr(start, json.find(']', start) + 1 - start);
-  return json.substr(start, json.find_first_of(",\n}", start) - start);
+  const nlohmann::ordered_json document = nlohmann::ordered_json::parse(json);
+  return document.contains(name) ? document[name].dump() : "";
 }
 double json_number(const std::string& json, const std::string& name) {
   return std::stod(json_field(json, name));
@@ -1235,7 +1231,7 @@ TEST(QuorixProgram, MergedJobsAreOneRun) {
   EXPECT_EQ(merged.err, "");
   const std::string m = read_file("m.json");
   EXPECT_EQ(json_field(m, "jobs"), "4");
-  EXPECT_EQ(json_field(m, "seeds"), "[101, 102, 103, 104]");
+  EXPECT_EQ(json_field(m, "seeds"), "[101,102,103,104]");
   double sum = 0, sum2 = 0, weighted = 0, squares = 0;
   long long events = 0, attempts = 0, filled = 0;
   for (int k = 0; k < jobs; ++k) {
@@ -1274,6 +1270,10 @@ TEST(QuorixProgram, MergedJobsAreOneRun) {
                          "--summary", "peltra.json"})
                 .status,
             0);
+  ASSERT_EQ(run_program({"--weighted", "--events", "4000", "--seed", "9", "--summary",
+                         "nohist.json"})
+                .status,
+            0);
   write_text("bad.json", "{\"program\": \"quorix\", \"version\": \"0\"}\n");
   // A job whose histogram file the store cannot read.
   std::string broken = parts[1];
@@ -1294,16 +1294,18 @@ TEST(QuorixProgram, MergedJobsAreOneRun) {
        "quorix merge: cannot use the job bad.json: no field \"generator\""},
       {{"j1.json", "missing.json"},
        "quorix merge: cannot use the job missing.json: cannot read it"},
-      {{"j1.json", "long.json", "--histograms", "x.hist"},
-       "quorix merge: the job long.json wrote no histogram file (--histograms)"},
+      {{"j1.json", "long.json"},
+       "quorix merge: the jobs differ in run.events: j1.json has 4000, long.json has 16000"},
+      {{"j1.json", "nohist.json", "--histograms", "x.hist"},
+       "quorix merge: the job nohist.json wrote no histogram file (--histograms)"},
       {{"j1.json", "broken.json", "--histograms", "x.hist"},
        "quorix merge: the histogram store stopped (its message is above)"},
       {{"j1.json", "j2.json", "--histograms", "out.json"},
        "quorix merge: OUT.json and --histograms name the same file"},
       {{"j1.json", "--bogus"},
        "quorix merge: unknown option --bogus (usage: quorix merge OUT.json JOB.json... "
-       "[--histograms FILE])"},
-      {{}, "quorix merge: usage: quorix merge OUT.json JOB.json... [--histograms FILE]"},
+       "[--histograms FILE] [--jobs N] [--incomplete])"},
+      {{}, "quorix merge: usage: quorix merge OUT.json JOB.json... [--histograms FILE] [--jobs N] [--incomplete]"},
   };
   for (const error_case& c : refused) {
     SCOPED_TRACE(c.message);

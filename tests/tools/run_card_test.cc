@@ -5,7 +5,13 @@
 // every output is byte for byte what the program wrote before the card
 // existed (tests/tools/data/reference, scripts/record_reference_outputs.sh).
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
 
 #include <filesystem>
 #include <fstream>
@@ -72,6 +78,8 @@ TEST(RunCard, WithoutACardEveryOutputIsAsRecorded) {
     nlohmann::json now = summary((work / "summary.json").string());
     ASSERT_TRUE(now.contains("run"));
     now.erase("run");
+    EXPECT_EQ(now["complete"], true);
+    now.erase("complete");
     EXPECT_EQ(now, summary((dir / "summary.json").string()));
     ++cases;
   }
@@ -151,7 +159,7 @@ TEST(RunCard, BadCardsAreOneLineAndWriteNothing) {
       {"[settings]\nir_cut = nan\n", "quorix: bad.toml:2: settings.ir_cut: must be a finite number"},
       {"[settings]\ncolour = 3\n",
        "quorix: bad.toml:2: settings.colour: unknown key ([settings] holds energy_gev, theta_rad or theta_mrad, "
-       "ir_cut, events_to_print, or command_file)"},
+       "ir_cut, events_to_print, or command_file and allow_unknown_names)"},
       {"[selection]\nkinds = [\"bare\"]\ntheta_rad = [0.03, 0.05]\ntheta_mrad = [30, 50]\n",
        "quorix: bad.toml:3: selection.theta_rad: is given twice (selection.theta_rad and selection.theta_mrad)"},
       {"[selection]\nkinds = [\"box\"]\n", "quorix: bad.toml:2: selection.kinds: unknown selection 'box' (bare or calo)"},
@@ -189,6 +197,18 @@ TEST(RunCard, BadCardsAreOneLineAndWriteNothing) {
     EXPECT_FALSE(exists("e.hepmc"));
     EXPECT_EQ(read_file("fort.16"), "kept\n");
   }
+  // An option of one value given twice is refused; --select repeats.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--events", "5", "--events=6"}, {"--seed", "1", "--seed", "2"},
+        {"--summary", "a.json", "--summary", "b.json"}, {"--card", "a.toml", "--card", "b.toml"}}) {
+    const program_result twice = run_program(args);
+    EXPECT_EQ(twice.status, 2);
+    EXPECT_EQ(twice.err, "quorix: " + args[0] + " is given twice (it takes one value)\n");
+  }
+  ::mkfifo("card.fifo", 0644);
+  const program_result fifo = run_program({"--card", "card.fifo"});
+  EXPECT_EQ(fifo.status, 1);
+  EXPECT_EQ(fifo.err, "quorix: cannot read the run card card.fifo: not a regular file\n");
   const program_result missing = run_program({"--card", "none.toml"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "quorix: cannot read the run card none.toml\n");
@@ -198,7 +218,7 @@ TEST(RunCard, BadCardsAreOneLineAndWriteNothing) {
 // summary of the run both run it again, event for event.
 TEST(RunCard, PrintedCardAndSummaryReplayTheRun) {
   write_text("run.toml",
-             "seed = 77\nweighted = true\n[selection]\nkinds = [\"calo\"]\nnarrow_mrad = [30, 50]\n"
+             "seed = 77\nweighted = true\n[selection]\nkinds = [\"calo\"]\nnarrow_mrad = [24, 50]\n"
              "[output]\nevents = \"a.hepmc\"\nsummary = \"a.json\"\nreport = \"a.16\"\n");
   const program_result printed = run_program({"card", "--print", "--card", "run.toml", "--events", "300"});
   ASSERT_EQ(printed.status, 0) << printed.err;
@@ -207,7 +227,8 @@ TEST(RunCard, PrintedCardAndSummaryReplayTheRun) {
   EXPECT_EQ(back.request.events, 300);
   EXPECT_EQ(back.request.seed, 77);
   ASSERT_TRUE(back.request.narrow.has_value());
-  EXPECT_EQ(back.request.narrow->min, 0.03);
+  // The narrow side starts at THETAMIN as the command file reads it.
+  EXPECT_EQ(back.request.narrow->min, 0.024);
   write_text("printed.toml", printed.out);
 
   ASSERT_EQ(run_program({"--card", "run.toml", "--events", "300"}).status, 0);
@@ -258,7 +279,7 @@ TEST(RunCard, TasksGetTheirSeedsAndNames) {
 TEST(RunCard, CommandFileEventsAndUntakenStatements) {
   write_text("my.cmd", "ENERGY=91.187\nTHETAMIN=0.024;THETAMAX=0.058\nTHETAMAX=0.058\nIRCUT=0.001\n"
                        "EVENTS=25\nCOLOUR=3\n/ a comment\n");
-  const program_result r = run_program({"--cmd", "my.cmd", "--summary", "s.json"});
+  const program_result r = run_program({"--cmd", "my.cmd", "--summary", "s.json", "--allow-unknown-names"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(summary("s.json")["events"], 25);
   EXPECT_NE(r.out.find("   events            25 (EVENTS of my.cmd)\n"), std::string::npos);
@@ -266,7 +287,8 @@ TEST(RunCard, CommandFileEventsAndUntakenStatements) {
             "quorix: my.cmd:2: THETAMAX=0.058: only the first setting of a line is read\n"
             "quorix: my.cmd:6: COLOUR=3: not a setting (RUNNUMBER, EVENTS, EVENTSTOPRINT, ENERGY, THETAMIN, "
             "THETAMAX, IRCUT)\n");
-  const program_result given = run_program({"--cmd", "my.cmd", "--events", "12", "--summary", "t.json"});
+  const program_result given =
+      run_program({"--cmd", "my.cmd", "--events", "12", "--summary", "t.json", "--allow-unknown-names"});
   ASSERT_EQ(given.status, 0) << given.err;
   EXPECT_EQ(summary("t.json")["events"], 12);
   EXPECT_NE(given.err.find("quorix: --events gives the number of events, 12; EVENTS=25 of my.cmd is not used\n"),
@@ -275,6 +297,103 @@ TEST(RunCard, CommandFileEventsAndUntakenStatements) {
   const program_result zero = run_program({"--cmd", "zero.cmd"});
   EXPECT_EQ(zero.status, 1);
   EXPECT_NE(zero.err.find("quorix: zero.cmd gives no usable settings"), std::string::npos);
+}
+
+// A value the command file's reader would take only in part, or a name it
+// does not know, is refused with the file and line before anything runs; the
+// library's host path reads such files as it always has.
+TEST(RunCard, CommandFileValuesReadOnlyInPartAreRefused) {
+  const struct {
+    std::string line, message;
+  } cases[] = {
+      {"ENERGY=91,187", "quorix: bad.cmd:2: ENERGY=91,187: 91,187 is not a number the reader takes whole"},
+      {"ENERGY = 10.0 GeV", "quorix: bad.cmd:2: ENERGY=10.0GeV: 10.0GeV is not a number the reader takes whole"},
+      {"IRCUT=1e-3x", "quorix: bad.cmd:2: IRCUT=1e-3x: 1e-3x is not a number the reader takes whole"},
+      {"IRCUT=1e", "quorix: bad.cmd:2: IRCUT=1e: 1e is not a number the reader takes whole"},
+      {"ENERGY=91.18700000001",
+       "quorix: bad.cmd:2: ENERGY=91.18700000001: the value has more than 10 characters, which the reader does not "
+       "take"},
+      {"ENERGI=91.187",
+       "quorix: bad.cmd:2: ENERGI=91.187: ENERGI is not a setting (RUNNUMBER, EVENTS, EVENTSTOPRINT, ENERGY, "
+       "THETAMIN, THETAMAX, IRCUT)"},
+      {"FOO=1;ENERGY=91.187",
+       "quorix: bad.cmd:2: FOO=1: FOO is not a setting (RUNNUMBER, EVENTS, EVENTSTOPRINT, ENERGY, THETAMIN, "
+       "THETAMAX, IRCUT)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    write_text("bad.cmd", "THETAMIN=0.024\n" + c.line + "\nTHETAMAX=0.058\nIRCUT=0.001\n");
+    const program_result r = run_program({"--cmd", "bad.cmd", "--events", "5", "--summary", "s.json"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.message + "\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(exists("s.json"));
+  }
+  // Values the reader takes whole, with exponents in E or D and signs.
+  write_text("good.cmd", "ENERGY=+9.1187E1\nTHETAMIN=24D-3\nTHETAMAX=.058\nIRCUT=1.e-3\nEVENTS=5\n");
+  const program_result good = run_program({"--cmd", "good.cmd"});
+  EXPECT_EQ(good.status, 0) << good.err;
+}
+
+}  // namespace
+
+namespace {
+
+// SIGINT, SIGTERM or SIGHUP end a run at the next event boundary: status 4,
+// one line saying so, the event file whole with the events made, the
+// summary with those events and "complete": false, the report's windows.
+TEST(RunCard, InterruptedRunsCloseTheirOutputsWhole) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    std::remove("i.hepmc");
+    const std::string summary_name = "i" + std::to_string(signal) + ".json";
+    const std::string seed = std::to_string(signal);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int out = ::open("i.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = ::open("i.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(out, STDOUT_FILENO);
+      dup2(err, STDERR_FILENO);
+      execl(QUORIX_PROGRAM, QUORIX_PROGRAM, "--events", "100000000", "--weighted", "--seed", seed.c_str(),
+            "--hepmc", "i.hepmc", "--hepmc-rejected", "--summary", summary_name.c_str(), "--report", "i.16",
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Until the run is generating: its event file's temporary has events.
+    for (int wait = 0; wait < 400 && read_file("i.out").find("QUORX4") == std::string::npos; ++wait) usleep(10000);
+    usleep(300000);
+    ::kill(pid, signal);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 4);
+    const nlohmann::json s = summary(summary_name);
+    EXPECT_EQ(s["complete"], false);
+    const int64_t events = s["events"];
+    EXPECT_GT(events, 0);
+    EXPECT_LT(events, 100000000);
+    EXPECT_GE(s["attempts"].get<int64_t>(), events);
+    EXPECT_NE(read_file("i.err").find(" events: the outputs hold those events (the summary says \"complete\": false)\n"),
+              std::string::npos);
+    const std::string file = read_file("i.hepmc");
+    EXPECT_TRUE(file.ends_with("HepMC::Asciiv3-END_EVENT_LISTING\n\n"));
+    size_t count = 0;
+    for (size_t at = file.find("\nE "); at != std::string::npos; at = file.find("\nE ", at + 1)) ++count;
+    EXPECT_EQ(static_cast<int64_t>(count), events);
+    EXPECT_NE(read_file("i.16").find("XSECMC"), std::string::npos);
+  }
+  // Interrupted jobs are merged only when asked, and the merge says so.
+  const std::string first = "i" + std::to_string(SIGINT) + ".json", second = "i" + std::to_string(SIGTERM) + ".json";
+  const program_result refused = run_program({"merge", "m.json", first, second});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "quorix merge: the job " + first +
+                             " was interrupted before all its events (\"complete\": false): run it again, or give "
+                             "--incomplete to merge the events it made\n");
+  EXPECT_FALSE(exists("m.json"));
+  const program_result taken = run_program({"merge", "m.json", first, second, "--incomplete"});
+  ASSERT_EQ(taken.status, 0) << taken.err;
+  EXPECT_NE(taken.out.find("   incomplete jobs   2 (interrupted; their events as made)\n"), std::string::npos);
+  EXPECT_EQ(summary("m.json")["complete"], false);
 }
 
 }  // namespace

@@ -311,15 +311,17 @@ TEST(Selections, SummaryRoundTripKeepsSelectionsAndGeneration) {
   calo.cone = 0.02;
   s.selections = {bare, calo};
   const std::string json = quorix::tools::summary_json(s);
-  EXPECT_NE(json.find("\"generation\": {\"theta\": [0.0168, 0.116], \"explicit\": true, "
-                      "\"covers\": false}"),
-            std::string::npos);
-  EXPECT_NE(json.find("{\"kind\": \"bare\", \"theta\": [0.024, 0.058], \"asymmetric\": true, "
-                      "\"narrow\": [0.03, 0.05], \"zmin\": 0.1"),
-            std::string::npos);
-  EXPECT_NE(json.find("{\"kind\": \"calo\", \"theta\": [0.024, 0.058], \"asymmetric\": false, "
-                      "\"cone\": 0.02, \"zmin\": 0.1"),
-            std::string::npos);
+  // The keys in their order: a selection's narrow side only when
+  // asymmetric, its cone only for calo.
+  const nlohmann::ordered_json document = nlohmann::ordered_json::parse(json);
+  EXPECT_EQ(document["generation"].dump(),
+            "{\"theta\":[0.0168,0.116],\"explicit\":true,\"covers\":false}");
+  EXPECT_TRUE(document["selections"][0].dump().starts_with(
+      "{\"kind\":\"bare\",\"theta\":[0.024,0.058],\"asymmetric\":true,\"narrow\":[0.03,0.05],"
+      "\"zmin\":0.1,"));
+  EXPECT_TRUE(document["selections"][1].dump().starts_with(
+      "{\"kind\":\"calo\",\"theta\":[0.024,0.058],\"asymmetric\":false,\"cone\":0.02,"
+      "\"zmin\":0.1,"));
   std::string why;
   ASSERT_TRUE(quorix::tools::write_summary("s.json", s, why)) << why;
   quorix::tools::run_summary back;

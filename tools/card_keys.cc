@@ -1,11 +1,10 @@
-// The run card: TOML read with toml++ into a run request, every key checked
-// for its type and range where it is read, and the resolved run written
-// back as a card or as the summary's run record.  Angles may be given in
-// rad or mrad by the key's name (theta_rad = [0.024, 0.058] or theta_mrad =
+// The run card's keys: a parsed TOML table read into a run request, every
+// key checked for its type and range where it is read, the first wrong one
+// named with its file, line and key.  Angles may be given in rad or mrad by
+// the key's name (theta_rad = [0.024, 0.058] or theta_mrad =
 // [24, 58]); 1 mrad = 1e-3 rad, divided exactly as the double arithmetic
 // rounds it.
-#include "tools/card.h"
-#include "tools/card_reader.h"
+#include "tools/card_keys.h"
 
 #include <charconv>
 #include <cmath>
@@ -193,6 +192,13 @@ class card_reader {
       given("settings.command_file", value, key);
       return true;
     }
+    if (name == "allow_unknown_names") {
+      bool b = false;
+      if (!flag(value, key, b)) return false;
+      request_.allow_unknown_names = b;
+      given(key, value, key);
+      return true;
+    }
     if (name == "source") {  // where a replayed run's settings came from
       std::string t;
       return text(value, key, t);
@@ -219,7 +225,7 @@ class card_reader {
     } else {
       return wrong(value, key,
                    "unknown key ([settings] holds energy_gev, theta_rad or theta_mrad, ir_cut, "
-                   "events_to_print, or command_file)");
+                   "events_to_print, or command_file and allow_unknown_names)");
     }
     given("settings." + (angle_key(name, "theta") ? std::string("theta") : name), value, key);
     return true;
@@ -316,6 +322,13 @@ class card_reader {
 
   bool output(const std::string& key, const toml::node& value) {
     const std::string name = key.substr(key.find('.') + 1);
+    if (name == "allow_devices") {
+      bool b = false;
+      if (!flag(value, key, b)) return false;
+      request_.allow_devices = b;
+      given(key, value, key);
+      return true;
+    }
     // The event file's compression level and its rejected attempts.
     if (name == "events_level" || name == "events_rejected") {
       if (name == "events_level") {
@@ -339,7 +352,7 @@ class card_reader {
                                                                      : nullptr;
     if (file == nullptr)
       return wrong(value, key, "unknown key ([output] holds report, events, events_level, events_rejected, "
-                               "summary, histograms, merged_summary, merged_histograms)");
+                               "summary, histograms, merged_summary, merged_histograms, allow_devices)");
     std::string t;
     if (!text(value, key, t)) return false;
     *file = t;

@@ -1,0 +1,207 @@
+// The multiphoton generator against its floor: the time per attempt of real
+// events (unweighted; weighted with the whole weight vector and with the main
+// weights only) beside the same attempts' mathematical calls alone - every
+// log, exp, sin, cos, sincos, atan, acos, pow, powf and dilogarithm that the
+// attempts made, with the arguments they made them with, replayed in a loop.
+// The counter real_over_floor is the distance to the floor.  The calls are
+// captured by the linker's --wrap of those symbols (bench/CMakeLists.txt).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "hist/hist.h"
+#include "multiphoton/multiphoton.h"
+#include "numeric/numeric.h"
+#include "random/random.h"
+#include "records/records.h"
+#include "run/run.h"
+#include "tests/support/host_settings.h"
+
+namespace {
+
+enum call_kind : unsigned char {
+  k_log,
+  k_exp,
+  k_sin,
+  k_cos,
+  k_sincos,
+  k_atan,
+  k_acos,
+  k_pow,
+  k_powf,
+  k_dilog
+};
+struct call {
+  call_kind kind;
+  double x, y;
+};
+bool recording = false;
+std::vector<call> calls;
+void note(call_kind kind, double x, double y = 0) {
+  if (recording) calls.push_back({kind, x, y});
+}
+
+}  // namespace
+
+extern "C" {
+double __real_log(double);
+double __real_exp(double);
+double __real_sin(double);
+double __real_cos(double);
+void __real_sincos(double, double*, double*);
+double __real_atan(double);
+double __real_acos(double);
+double __real_pow(double, double);
+float __real_powf(float, float);
+double __real__ZN6quorix6dilogyEd(double);
+double __wrap_log(double x) {
+  note(k_log, x);
+  return __real_log(x);
+}
+double __wrap_exp(double x) {
+  note(k_exp, x);
+  return __real_exp(x);
+}
+double __wrap_sin(double x) {
+  note(k_sin, x);
+  return __real_sin(x);
+}
+double __wrap_cos(double x) {
+  note(k_cos, x);
+  return __real_cos(x);
+}
+void __wrap_sincos(double x, double* s, double* c) {
+  note(k_sincos, x);
+  __real_sincos(x, s, c);
+}
+double __wrap_atan(double x) {
+  note(k_atan, x);
+  return __real_atan(x);
+}
+double __wrap_acos(double x) {
+  note(k_acos, x);
+  return __real_acos(x);
+}
+double __wrap_pow(double x, double y) {
+  note(k_pow, x, y);
+  return __real_pow(x, y);
+}
+float __wrap_powf(float x, float y) {
+  note(k_powf, x, y);
+  return __real_powf(x, y);
+}
+double __wrap__ZN6quorix6dilogyEd(double x) {
+  note(k_dilog, x);
+  return __real__ZN6quorix6dilogyEd(x);
+}
+}
+
+namespace {
+
+double xpar[100];
+int32_t npar[100];
+
+void start(int32_t key_opt, bool whole) {
+  quorix::host_inputs(quorix::testing::host_settings(), false, xpar, npar);
+  npar[0] = key_opt;
+  quorix::glimit(quorix::host_store_capacity);
+  INOUT.NOUT = 16;
+  quorix::quorx4_weight_vector(whole);
+  quorix::quorx4(-1, xpar, npar);
+  quorix::quorx4(0, xpar, npar);  // the random generator prints its start here
+  std::fflush(stdout);
+}
+
+// The captured calls replayed once; returns a sum so none is dropped.
+double replay() {
+  double sum = 0, s, c;
+  for (const call& k : calls) {
+    switch (k.kind) {
+      case k_log:
+        sum += __real_log(k.x);
+        break;
+      case k_exp:
+        sum += __real_exp(k.x);
+        break;
+      case k_sin:
+        sum += __real_sin(k.x);
+        break;
+      case k_cos:
+        sum += __real_cos(k.x);
+        break;
+      case k_sincos:
+        __real_sincos(k.x, &s, &c);
+        sum += s + c;
+        break;
+      case k_atan:
+        sum += __real_atan(k.x);
+        break;
+      case k_acos:
+        sum += __real_acos(k.x);
+        break;
+      case k_pow:
+        sum += __real_pow(k.x, k.y);
+        break;
+      case k_powf:
+        sum += __real_powf(static_cast<float>(k.x), static_cast<float>(k.y));
+        break;
+      case k_dilog:
+        sum += __real__ZN6quorix6dilogyEd(k.x);
+        break;
+    }
+  }
+  return sum;
+}
+
+// Real attempts timed over the benchmark's iterations (events), then the
+// calls of 2000 further events captured and replayed as often as it takes.
+void real_and_floor(benchmark::State& state, int32_t key_opt, bool whole) {
+  static int32_t started = -1;  // the settings the generator runs with
+  if (started != 2 * key_opt + whole) {
+    started = 2 * key_opt + whole;
+    start(key_opt, whole);
+  }
+  const auto& q = quorix::quorx4_state();
+  int64_t attempts = 0;
+  double real_seconds = 0;
+  for (auto _ : state) {
+    const int64_t before = q.ievent;
+    const auto t0 = std::chrono::steady_clock::now();
+    quorix::quorx4(0, xpar, npar);
+    real_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    attempts += q.ievent - before;
+  }
+  calls.clear();
+  const int64_t captured_before = q.ievent;
+  recording = true;
+  for (int n = 0; n < 2000; ++n) quorix::quorx4(0, xpar, npar);
+  recording = false;
+  const double captured_attempts = static_cast<double>(q.ievent - captured_before);
+  int repeats = 0;
+  const auto t0 = std::chrono::steady_clock::now();
+  double floor_seconds = 0;
+  do {
+    benchmark::DoNotOptimize(replay());
+    ++repeats;
+    floor_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  } while (floor_seconds < 0.2);
+  const double real_per_attempt = real_seconds / static_cast<double>(attempts);
+  const double floor_per_attempt = floor_seconds / (repeats * captured_attempts);
+  state.SetItemsProcessed(state.iterations());
+  state.counters["real_ns_per_attempt"] = real_per_attempt * 1e9;
+  state.counters["floor_ns_per_attempt"] = floor_per_attempt * 1e9;
+  state.counters["real_over_floor"] = real_per_attempt / floor_per_attempt;
+  state.counters["calls_per_attempt"] = static_cast<double>(calls.size()) / captured_attempts;
+}
+
+void BM_floor_unweighted(benchmark::State& state) { real_and_floor(state, 3001, true); }
+void BM_floor_weighted_whole_vector(benchmark::State& state) { real_and_floor(state, 3011, true); }
+void BM_floor_weighted_main_weights(benchmark::State& state) { real_and_floor(state, 3011, false); }
+BENCHMARK(BM_floor_unweighted);
+BENCHMARK(BM_floor_weighted_whole_vector);
+BENCHMARK(BM_floor_weighted_main_weights);
+
+}  // namespace

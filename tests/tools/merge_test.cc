@@ -1,0 +1,371 @@
+// quorix merge run as a child process: bad jobs refused in one line with
+// nothing written, sums checked for overflow, histogram files found beside
+// their summaries, the outputs checked by file identity and written whole,
+// links followed, the run records compared, --jobs counted.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/child.h"
+#include "tests/tools/program.h"
+#include "tools/summary.h"
+
+namespace {
+
+using nlohmann::ordered_json;
+using quorix::testing::program_result;
+using quorix::testing::read_file;
+using quorix::testing::run_program;
+
+void write_text(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+bool exists(const std::string& path) {
+  struct stat status;
+  return ::lstat(path.c_str(), &status) == 0;
+}
+// Files of the working directory whose names hold ".part-": temporaries left.
+std::vector<std::string> leftovers(const std::string& dir = ".") {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    if (entry.path().filename().string().find(".part-") != std::string::npos)
+      names.push_back(entry.path().string());
+  return names;
+}
+
+// Two short weighted jobs with histogram files, j1.json and j2.json, made
+// once per test.
+class Merge : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* n : {"1", "2"}) {
+      const program_result r =
+          run_program({"--weighted", "--events", "300", "--seed", n, "--summary",
+                       std::string("j") + n + ".json", "--histograms",
+                       std::string("j") + n + ".hist", "--report", std::string("r") + n + ".txt"});
+      ASSERT_EQ(r.status, 0) << r.err;
+    }
+    job = read_file("j2.json");
+  }
+  // j2's summary with one change, as a new job file.
+  std::string edited(const std::string& name, void (*change)(ordered_json&)) {
+    ordered_json d = ordered_json::parse(job);
+    change(d);
+    write_text(name, d.dump(2) + "\n");
+    return name;
+  }
+  std::string job;
+};
+
+struct bad_job {
+  std::string text, message;
+};
+
+// The text of j2.json with the first value of a key replaced.
+std::string replaced(std::string text, const std::string& key, const std::string& value) {
+  const std::string name = "\"" + key + "\": ";
+  const size_t at = text.find(name) + name.size();
+  return text.replace(at, text.find_first_of(",\n", at) - at, value);
+}
+
+// A bad job is one line naming the job and the key or byte, status 1; OUT is
+// not created, an existing OUT is left as it was, no temporary stays.
+TEST_F(Merge, BadJobsAreRefusedInOneLine) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  std::string repeated = job;
+  repeated.insert(repeated.find("\"attempts\""), "\"events\": 3, ");
+  const std::string prefix = "quorix merge: cannot use the job bad.json: ";
+  const std::vector<bad_job> cases = {
+      {replaced(job, "version", "\"0.\\uZZZZ\""),
+       "not valid JSON at byte 44: syntax error while parsing value - invalid string: '\\u' must "
+       "be followed by 4 hex digits; last read: '\"0.\\uZ'"},
+      {replaced(job, "sum_weights", "NaN"),
+       "not valid JSON at byte 0: syntax error while parsing value - invalid literal; last read: "
+       "'\"sum_weights\": N'"},
+      {replaced(job, "sum_weights", "Infinity"),
+       "not valid JSON at byte 0: syntax error while parsing value - invalid literal; last read: "
+       "'\"sum_weights\": I'"},
+      {replaced(job, "sum_weights", "1e999"),
+       "field \"sum_weights\" is not a finite number (1e999)"},
+      {replaced(job, "events", "9223372036854775808"),
+       "field \"events\" does not fit in 64 bits (9223372036854775808)"},
+      {replaced(job, "attempts", "-300"), "field \"attempts\" is negative (-300)"},
+      {replaced(job, "attempts", "299"), "field \"attempts\" is 299, fewer than the 300 events"},
+      {repeated, "field \"events\" appears twice"},
+      {job.substr(0, 200), "not valid JSON at byte 201: "},
+      {"[" + job + "]", "not a JSON object"},
+      {"", "the file is empty"},
+      {"{\"program\": " + deep + "}", "nested deeper than 64 levels at byte 76"},
+  };
+  write_text("keep.json", "an earlier result\n");
+  for (const bad_job& c : cases) {
+    SCOPED_TRACE(c.message);
+    write_text("bad.json", c.text);
+    for (const std::string out : {"out.json", "keep.json"}) {
+      const program_result r = run_program({"merge", out, "j1.json", "bad.json"});
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.out, "");
+      if (c.message.find("at byte 0:") != std::string::npos) {
+        // The byte depends on the job's text; the rest is exact.
+        const std::string tail = c.message.substr(c.message.find(':') + 1);
+        EXPECT_TRUE(r.err.starts_with(prefix + "not valid JSON at byte ")) << r.err;
+        EXPECT_TRUE(r.err.ends_with(tail + "\n")) << r.err;
+      } else if (c.message.ends_with(": ")) {
+        EXPECT_TRUE(r.err.starts_with(prefix + c.message)) << r.err;
+      } else {
+        EXPECT_EQ(r.err, prefix + c.message + "\n");
+      }
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+      EXPECT_FALSE(exists("out.json"));
+      EXPECT_EQ(read_file("keep.json"), "an earlier result\n");
+      EXPECT_EQ(leftovers(), std::vector<std::string>{});
+    }
+  }
+  // A FIFO given as a job would block its open: refused.
+  ::mkfifo("job.fifo", 0644);
+  const program_result fifo = run_program({"merge", "out.json", "j1.json", "job.fifo"});
+  EXPECT_EQ(fifo.status, 1);
+  EXPECT_EQ(fifo.err, "quorix merge: cannot use the job job.fifo: it is not a regular file\n");
+}
+
+// Sums that do not fit: the counts beyond int64, the weights beyond the
+// largest double.  Nothing is written.
+TEST_F(Merge, SumsThatOverflowAreRefused) {
+  // j1 and a copy of j2 whose counts and sums are near the limits.
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {edited("big_events.json",
+              [](ordered_json& d) { d["events"] = d["attempts"] = INT64_MAX - 100; }),
+       "quorix merge: the jobs' events add up to more than 64 bits hold"},
+      {edited("big_attempts.json", [](ordered_json& d) { d["attempts"] = INT64_MAX - 100; }),
+       "quorix merge: the jobs' attempts add up to more than 64 bits hold"},
+      {edited("big_weights.json", [](ordered_json& d) { d["sum_weights"] = 1.7e308; }),
+       "quorix merge: the jobs' sums of weights add up to a number that is not finite"},
+      {edited("big_squares.json", [](ordered_json& d) { d["sum_squared_weights"] = 1.7e308; }),
+       "quorix merge: the jobs' sums of squared weights add up to a number that is not finite"},
+      {edited("big_error.json", [](ordered_json& d) { d["error_nb"] = 1e300; }),
+       "quorix merge: the jobs' errors add up to a number that is not finite"},
+  };
+  // j1's own sums doubled by the second job reach beyond the double range.
+  ordered_json first = ordered_json::parse(read_file("j1.json"));
+  first["sum_weights"] = 1.7e308;
+  first["sum_squared_weights"] = 1.7e308;
+  write_text("big1.json", first.dump(2));
+  for (const auto& [file, message] : cases) {
+    SCOPED_TRACE(message);
+    const std::string base = message.find("weights") != std::string::npos ? "big1.json" : "j1.json";
+    const program_result r = run_program({"merge", "out.json", base, file});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, message + "\n");
+    EXPECT_FALSE(exists("out.json"));
+  }
+}
+
+// A job's histogram file is found beside its summary, wherever merge runs;
+// two jobs naming one file (by device and inode) are refused.
+TEST_F(Merge, HistogramFilesAreFoundBesideTheirSummaries) {
+  for (const char* n : {"1", "2"}) {
+    const std::string dir = std::string("part") + n;
+    ::mkdir(dir.c_str(), 0755);
+    ::rename((std::string("j") + n + ".json").c_str(), (dir + "/j.json").c_str());
+    ::rename((std::string("j") + n + ".hist").c_str(), (dir + "/j" + n + ".hist").c_str());
+  }
+  const program_result r =
+      run_program({"merge", "m.json", "part1/j.json", "part2/j.json", "--histograms", "m.hist"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(exists("m.hist"));
+  EXPECT_EQ(ordered_json::parse(read_file("m.json"))["histograms"], "m.hist");
+
+  // Both jobs naming part1's file, once by its name and once by a hard link.
+  ::link("part1/j1.hist", "part2/same.hist");
+  ordered_json second = ordered_json::parse(read_file("part2/j.json"));
+  second["histograms"] = "same.hist";
+  write_text("part2/linked.json", second.dump(2));
+  const program_result same = run_program(
+      {"merge", "n.json", "part1/j.json", "part2/linked.json", "--histograms", "n.hist"});
+  EXPECT_EQ(same.status, 1);
+  EXPECT_EQ(same.err,
+            "quorix merge: the jobs part1/j.json and part2/linked.json name the same histogram "
+            "file part2/same.hist\n");
+  EXPECT_FALSE(exists("n.json"));
+  EXPECT_FALSE(exists("n.hist"));
+}
+
+// OUT and --histograms are checked against every job, every job's histogram
+// file and each other by file identity, through links, before anything is
+// written; a refused merge leaves every file as it was.
+TEST_F(Merge, OutputsAreCheckedAgainstEveryFile) {
+  ::symlink("j2.hist", "link.hist");
+  ::symlink("j1.json", "link.json");
+  ::symlink("fresh.json", "dangling.json");
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"j1.json", "j1.json", "j2.json"}, "the output j1.json is the job j1.json"},
+      {{"link.json", "j1.json", "j2.json"}, "the output link.json is the job j1.json"},
+      {{"j2.hist", "j1.json", "j2.json", "--histograms", "m.hist"},
+       "the output j2.hist is the histogram file of the job j2.json"},
+      {{"j1.hist", "j1.json", "j2.json"},
+       "the output j1.hist is the histogram file of the job j1.json"},
+      {{"m.json", "j1.json", "j2.json", "--histograms", "j2.json"},
+       "the histogram output j2.json is the job j2.json"},
+      {{"m.json", "j1.json", "j2.json", "--histograms", "link.hist"},
+       "the histogram output link.hist is the histogram file of the job j2.json"},
+      {{"m.json", "j1.json", "j2.json", "--histograms", "./m.json"},
+       "OUT.json and --histograms name the same file"},
+      {{"dangling.json", "j1.json", "j2.json", "--histograms", "fresh.json"},
+       "OUT.json and --histograms name the same file"},
+      {{"m.json", "j1.json", "j2.json", "--histograms", "."},
+       "cannot write the histogram output .: Is a directory"},
+  };
+  const std::vector<std::string> kept = {"j1.json", "j2.json", "j1.hist", "j2.hist"};
+  std::vector<std::string> before;
+  for (const std::string& f : kept) before.push_back(read_file(f));
+  for (const auto& [args, message] : cases) {
+    SCOPED_TRACE(message);
+    std::vector<std::string> all = {"merge"};
+    all.insert(all.end(), args.begin(), args.end());
+    const program_result r = run_program(all);
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.err, "quorix merge: " + message + "\n");
+    for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(read_file(kept[i]), before[i]) << kept[i];
+    EXPECT_FALSE(exists("m.json"));
+    EXPECT_FALSE(exists("m.hist"));
+    EXPECT_FALSE(exists("fresh.json"));
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+  }
+}
+
+// The outputs are written whole under temporary names and renamed into
+// place; a link given as an output is followed and stays a link.
+TEST_F(Merge, OutputsAreWrittenWholeThroughLinks) {
+  ::mkdir("results", 0755);
+  write_text("results/m.json", "an earlier result\n");
+  ::symlink("results/m.json", "m.json");
+  ::symlink("results/m.hist", "m.hist");  // dangling: its target is made
+  const program_result r =
+      run_program({"merge", "m.json", "j1.json", "j2.json", "--histograms", "m.hist"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  struct stat status;
+  ASSERT_EQ(::lstat("m.json", &status), 0);
+  EXPECT_TRUE(S_ISLNK(status.st_mode));
+  ASSERT_EQ(::lstat("m.hist", &status), 0);
+  EXPECT_TRUE(S_ISLNK(status.st_mode));
+  ASSERT_EQ(::lstat("results/m.hist", &status), 0);
+  EXPECT_TRUE(S_ISREG(status.st_mode));
+  quorix::tools::run_summary merged;
+  std::string why;
+  ASSERT_TRUE(quorix::tools::read_summary("results/m.json", merged, why)) << why;
+  EXPECT_EQ(merged.seeds, (std::vector<int64_t>{1, 2}));
+  EXPECT_EQ(leftovers(), std::vector<std::string>{});
+  EXPECT_EQ(leftovers("results"), std::vector<std::string>{});
+
+  // A store the library refuses stops the merge after the temporaries were
+  // made: they go, the earlier result stays.
+  write_text("results/m.json", "an earlier result\n");
+  write_text("broken.hist", "not a store file\n");
+  edited("broken.json", [](ordered_json& d) { d["histograms"] = "broken.hist"; });
+  const program_result stopped =
+      run_program({"merge", "m.json", "j1.json", "broken.json", "--histograms", "m.hist"});
+  EXPECT_EQ(stopped.status, 3);
+  EXPECT_EQ(read_file("results/m.json"), "an earlier result\n");
+  EXPECT_EQ(leftovers(), std::vector<std::string>{});
+  EXPECT_EQ(leftovers("results"), std::vector<std::string>{});
+}
+
+// With run records the jobs are compared by what they share, not by their
+// seed, task or output names; the first member that differs is named.  Jobs
+// without records still merge.
+TEST_F(Merge, RunRecordsAreComparedWithoutTheirPerJobMembers) {
+  const auto record = [](const std::string& name, int seed, int task, const std::string& events) {
+    ordered_json d = ordered_json::parse(read_file(name));
+    d["run"] = ordered_json::parse(
+        R"({"generator": "QUORX4", "events": )" + events + R"(, "seed": )" + std::to_string(seed) +
+        R"(, "batch": {"task": )" + std::to_string(task) +
+        R"(, "tasks": 2}, "output": {"summary": ")" + name + R"("}, "zmin": [0.5, 0.9]})");
+    return d;
+  };
+  write_text("r1.json", record("j1.json", 1, 1, "300").dump(2));
+  write_text("r2.json", record("j2.json", 2, 2, "300").dump(2));
+  const program_result r = run_program({"merge", "m.json", "r1.json", "r2.json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ordered_json::parse(read_file("m.json"))["run"].dump(),
+            R"({"generator":"QUORX4","events":300,"batch":{"tasks":2},"zmin":[0.5,0.9]})");
+  // An old summary beside a new one.
+  edited("old.json", [](ordered_json& d) { d.erase("run"); });
+  EXPECT_EQ(run_program({"merge", "n.json", "r1.json", "old.json"}).status, 0);
+  EXPECT_TRUE(ordered_json::parse(read_file("n.json"))["run"].is_null());
+
+  ordered_json other = record("j2.json", 2, 2, "600");
+  write_text("events.json", other.dump(2));
+  other = record("j2.json", 2, 2, "300");
+  other["run"]["batch"]["tasks"] = 3;
+  write_text("tasks.json", other.dump(2));
+  other = record("j2.json", 2, 2, "300");
+  other["run"]["zmin"][1] = 0.8;
+  write_text("zmin.json", other.dump(2));
+  other = record("j2.json", 2, 2, "300");
+  other["run"].erase("zmin");
+  write_text("nozmin.json", other.dump(2));
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"events.json", "run.events: r1.json has 300, events.json has 600"},
+      {"tasks.json", "run.batch.tasks: r1.json has 2, tasks.json has 3"},
+      {"zmin.json", "run.zmin: r1.json has [0.5,0.9], zmin.json has [0.5,0.8]"},
+      {"nozmin.json", "run.zmin: r1.json has [0.5,0.9], nozmin.json has nothing"},
+  };
+  for (const auto& [file, message] : cases) {
+    SCOPED_TRACE(file);
+    const program_result refused = run_program({"merge", "out.json", "r1.json", file});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "quorix merge: the jobs differ in " + message + "\n");
+    EXPECT_FALSE(exists("out.json"));
+  }
+}
+
+// --jobs N: fewer jobs are refused with the count missing (and the tasks,
+// when the jobs' records name them), more too; N is a whole number from 1.
+TEST_F(Merge, JobsCountsTheJobsGiven) {
+  EXPECT_EQ(run_program({"merge", "m.json", "j1.json", "j2.json", "--jobs", "2"}).status, 0);
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--jobs", "4"}, "the run has 4 jobs (--jobs), 2 given: 2 missing"},
+      {{"--jobs=3"}, "the run has 3 jobs (--jobs), 2 given: 1 missing"},
+      {{"--jobs", "1"}, "--jobs 1, but 2 jobs are given"},
+      {{"--jobs", "0"}, "--jobs: not a number of jobs (1 or more): '0'"},
+      {{"--jobs", "x"}, "--jobs: not a number of jobs (1 or more): 'x'"},
+      {{"--jobs"}, "--jobs needs a number of jobs"},
+  };
+  // A merged summary counts as the jobs it holds.
+  EXPECT_EQ(run_program({"merge", "again.json", "m.json", "--jobs", "2"}).status, 0);
+  const program_result short_of_one = run_program({"merge", "out.json", "m.json", "--jobs=3"});
+  EXPECT_EQ(short_of_one.err, "quorix merge: the run has 3 jobs (--jobs), 2 given: 1 missing\n");
+
+  // Jobs of a batch name their tasks: the missing ones are listed.
+  for (const int task : {2, 5}) {
+    const std::string name = "task" + std::to_string(task) + ".json";
+    ordered_json d = ordered_json::parse(read_file(task == 2 ? "j1.json" : "j2.json"));
+    d["run"]["batch"] = {{"task", task}, {"tasks", 5}};
+    write_text(name, d.dump(2));
+  }
+  const program_result r =
+      run_program({"merge", "out.json", "task2.json", "task5.json", "--jobs", "5"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "quorix merge: the run has 5 jobs (--jobs), 2 given: 3 missing (tasks 1, 3, 4)\n");
+  EXPECT_FALSE(exists("out.json"));
+
+  for (const auto& [extra, message] : cases) {
+    SCOPED_TRACE(message);
+    std::vector<std::string> args = {"merge", "out.json", "j1.json", "j2.json"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const program_result r = run_program(args);
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.err, "quorix merge: " + message + "\n");
+    EXPECT_FALSE(exists("out.json"));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,424 @@
+// Summaries read back with nlohmann-json: the text is checked before and
+// after the parse (nesting bounded by a scan of the brackets, repeated keys
+// caught as the parser meets them) and every count and sum for range and
+// finiteness; a bad value is one line naming the key.
+#include <sys/stat.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <set>
+#include <sstream>
+
+#include "tools/generation_range.h"
+#include "tools/summary.h"
+
+namespace quorix::tools {
+namespace {
+
+using nlohmann::ordered_json;
+
+// The depth of brackets outside strings; false with the byte (from 1) of the
+// first bracket past most_summary_depth.  The parser and the document's
+// destructor then never see deeper nesting.
+bool nesting_within_limit(std::string_view text, size_t& at) {
+  int depth = 0;
+  bool in_string = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '{' || c == '[') {
+      if (++depth > most_summary_depth) {
+        at = i + 1;
+        return false;
+      }
+    } else if (c == '}' || c == ']') {
+      --depth;
+    }
+  }
+  return true;
+}
+
+// Outside text fit for a one-line message: non-printing bytes replaced,
+// its length bounded.
+std::string printable(std::string text) {
+  constexpr size_t most = 160;
+  if (text.size() > most) text = text.substr(0, most) + "...";
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f) c = '?';
+  return text;
+}
+// The parser's message without the library's prefix and position.
+std::string parser_message(const std::string& message) {
+  const size_t colon = message.find(": ");
+  return printable(colon == std::string::npos ? message : message.substr(colon + 2));
+}
+
+// The members of the summary, read with their checks; `why` names the first
+// member that fails, by its path ("settings.ENERGY", "selections.1.events").
+class summary_reader {
+ public:
+  explicit summary_reader(std::string& why) : why_(why) {}
+
+  const ordered_json* find(const ordered_json& object, const std::string& path,
+                           const std::string& key) {
+    const auto found = object.find(key);
+    if (found == object.end()) {
+      why_ = "no field \"" + path + "\"";
+      return nullptr;
+    }
+    return &*found;
+  }
+  bool text(const ordered_json& object, const std::string& prefix, const std::string& key,
+            std::string& out) {
+    const ordered_json* v = find(object, prefix + key, key);
+    if (v == nullptr) return false;
+    if (!v->is_string()) return refuse(prefix + key, "is not text");
+    out = v->get<std::string>();
+    return true;
+  }
+  // A whole number in [least, most].
+  bool integer(const ordered_json& object, const std::string& prefix, const std::string& key,
+               int64_t least, int64_t most, int64_t& out) {
+    const ordered_json* v = find(object, prefix + key, key);
+    return v != nullptr && integer_value(*v, prefix + key, least, most, out);
+  }
+  bool integer_value(const ordered_json& v, const std::string& path, int64_t least, int64_t most,
+                     int64_t& out) {
+    if (v.is_number_unsigned()) {
+      const uint64_t u = v.get<uint64_t>();
+      if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+        return refuse(path, "does not fit in 64 bits (" + v.dump() + ")");
+      out = static_cast<int64_t>(u);
+    } else if (v.is_number_integer()) {
+      out = v.get<int64_t>();
+    } else if (v.is_number_float() && std::abs(v.get<double>()) >= 0x1p63) {
+      // A whole number too long for 64 bits reaches us as a double.
+      return refuse(path, "does not fit in 64 bits (" + printable(v.dump()) + ")");
+    } else {
+      return refuse(path, "is not a whole number (" + printable(v.dump()) + ")");
+    }
+    if (out < 0 && least >= 0) return refuse(path, "is negative (" + v.dump() + ")");
+    if (out < least || out > most)
+      return refuse(path, "is " + v.dump() + ", outside " + std::to_string(least) + ".." +
+                              std::to_string(most));
+    return true;
+  }
+  bool real(const ordered_json& object, const std::string& prefix, const std::string& key,
+            double& out) {
+    const ordered_json* v = find(object, prefix + key, key);
+    return v != nullptr && real_value(*v, prefix + key, out);
+  }
+  bool real_value(const ordered_json& v, const std::string& path, double& out) {
+    if (!v.is_number()) return refuse(path, "is not a number");
+    out = v.get<double>();
+    if (!std::isfinite(out)) return refuse(path, "is not a finite number");
+    return true;
+  }
+  bool flag(const ordered_json& object, const std::string& prefix, const std::string& key,
+            bool& out) {
+    const ordered_json* v = find(object, prefix + key, key);
+    if (v == nullptr) return false;
+    if (!v->is_boolean()) return refuse(prefix + key, "is not true or false");
+    out = v->get<bool>();
+    return true;
+  }
+  bool pair(const ordered_json& object, const std::string& prefix, const std::string& key,
+            double& a, double& b) {
+    const ordered_json* v = find(object, prefix + key, key);
+    if (v == nullptr) return false;
+    if (!v->is_array() || v->size() != 2 || !(*v)[0].is_number() || !(*v)[1].is_number())
+      return refuse(prefix + key, "is not a pair of numbers");
+    return real_value((*v)[0], prefix + key, a) && real_value((*v)[1], prefix + key, b);
+  }
+  bool object(const ordered_json& object, const std::string& path, const std::string& key,
+              const ordered_json*& out) {
+    out = find(object, path + key, key);
+    if (out == nullptr) return false;
+    if (!out->is_object()) return refuse(path + key, "is not an object");
+    return true;
+  }
+  // Every number inside a value finite.
+  bool finite_inside(const ordered_json& v, const std::string& path) {
+    if (v.is_number_float() && !std::isfinite(v.get<double>()))
+      return refuse(path, "is not a finite number");
+    if (v.is_object()) {
+      for (const auto& [key, member] : v.items())
+        if (!finite_inside(member, path + "." + key)) return false;
+    } else if (v.is_array()) {
+      for (size_t i = 0; i < v.size(); ++i)
+        if (!finite_inside(v[i], path + "." + std::to_string(i))) return false;
+    }
+    return true;
+  }
+  bool refuse(const std::string& path, const std::string& reason) {
+    why_ = "field \"" + path + "\" " + reason;
+    return false;
+  }
+
+ private:
+  std::string& why_;
+};
+
+constexpr int64_t most_count = std::numeric_limits<int64_t>::max();
+constexpr int64_t most_key = std::numeric_limits<int32_t>::max();
+
+// The JSON text parsed into a document; false with the byte where it breaks,
+// the nesting that is too deep, or the key an object repeats.
+bool parse_document(std::string_view text, ordered_json& document, std::string& why) {
+  size_t deep = 0;
+  if (!nesting_within_limit(text, deep)) {
+    why = "nested deeper than " + std::to_string(most_summary_depth) + " levels at byte " +
+          std::to_string(deep);
+    return false;
+  }
+  size_t first_content = 0;
+  while (first_content < text.size() &&
+         (text[first_content] == ' ' || text[first_content] == '\n' ||
+          text[first_content] == '\r' || text[first_content] == '\t'))
+    ++first_content;
+  if (first_content == text.size()) {
+    why = "the file is empty";
+    return false;
+  }
+  // The open objects and arrays, innermost last: an object's keys so far,
+  // an array's elements so far; with them, the path of the value being read.
+  struct level {
+    bool array = false;
+    size_t elements = 0;
+    std::set<std::string> keys;
+    std::string key;
+  };
+  std::vector<level> open;
+  std::string repeated;
+  const auto path = [&open](size_t levels) {
+    std::string p;
+    for (size_t i = 0; i < levels && i < open.size(); ++i)
+      p += (i == 0 ? "" : ".") + (open[i].array ? std::to_string(open[i].elements) : open[i].key);
+    return p;
+  };
+  const ordered_json::parser_callback_t note = [&](int, ordered_json::parse_event_t event,
+                                                   ordered_json& parsed) {
+    using event_t = ordered_json::parse_event_t;
+    const auto element_done = [&open] {
+      if (!open.empty() && open.back().array) ++open.back().elements;
+    };
+    if (event == event_t::object_start || event == event_t::array_start) {
+      open.push_back({event == event_t::array_start, 0, {}, ""});
+    } else if (event == event_t::object_end || event == event_t::array_end) {
+      if (!open.empty()) open.pop_back();
+      element_done();
+    } else if (event == event_t::key && !open.empty()) {
+      const std::string& key = parsed.get_ref<const std::string&>();
+      if (!open.back().keys.insert(key).second && repeated.empty()) {
+        const std::string outer = path(open.size() - 1);
+        repeated = outer.empty() ? key : outer + "." + key;
+      }
+      open.back().key = key;
+    } else if (event == event_t::value) {
+      element_done();
+    }
+    return true;
+  };
+  try {
+    document = ordered_json::parse(text.begin(), text.end(), note);
+  } catch (const ordered_json::parse_error& e) {
+    why = "not valid JSON at byte " + std::to_string(e.byte) + ": " + parser_message(e.what());
+    return false;
+  } catch (const ordered_json::out_of_range& e) {
+    // A number too large for a double; the library's message quotes it.
+    const std::string message = e.what();
+    const size_t open_quote = message.find('\''), close_quote = message.rfind('\'');
+    const std::string number =
+        open_quote < close_quote
+            ? " (" + printable(message.substr(open_quote + 1, close_quote - open_quote - 1)) + ")"
+            : "";
+    why = "field \"" + printable(path(open.size())) + "\" is not a finite number" + number;
+    return false;
+  } catch (const ordered_json::exception& e) {
+    why = "not valid JSON: " + parser_message(e.what());
+    return false;
+  }
+  if (!repeated.empty()) {
+    why = "field \"" + printable(repeated) + "\" appears twice";
+    return false;
+  }
+  if (!document.is_object()) {
+    why = "not a JSON object";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool read_summary(const std::string& path, run_summary& s, std::string& why) {
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0) {
+    why = "cannot read it";
+    return false;
+  }
+  if (S_ISDIR(status.st_mode)) {
+    why = "it is a directory";
+    return false;
+  }
+  // A FIFO without a writer would block the open; a device may never end.
+  if (!S_ISREG(status.st_mode)) {
+    why = "it is not a regular file";
+    return false;
+  }
+  if (S_ISREG(status.st_mode) && static_cast<uint64_t>(status.st_size) > most_summary_bytes) {
+    why = "it is larger than " + std::to_string(most_summary_bytes >> 20) + " MiB";
+    return false;
+  }
+  std::ifstream file(path, std::ios::binary);
+  if (!file.is_open()) {
+    why = "cannot read it";
+    return false;
+  }
+  // Read in pieces so that a device or pipe cannot grow it without bound.
+  std::string text;
+  char piece[65536];
+  while (file.read(piece, sizeof piece) || file.gcount() > 0) {
+    text.append(piece, static_cast<size_t>(file.gcount()));
+    if (text.size() > most_summary_bytes) {
+      why = "it is larger than " + std::to_string(most_summary_bytes >> 20) + " MiB";
+      return false;
+    }
+  }
+  if (file.bad()) {
+    why = "cannot read it";
+    return false;
+  }
+  return parse_summary(text, s, why);
+}
+
+bool parse_summary(std::string_view text, run_summary& out, std::string& why) {
+  ordered_json j;
+  if (!parse_document(text, j, why)) return false;
+  summary_reader read(why);
+  run_summary s;
+  std::string program;
+  if (!read.text(j, "", "program", program)) return false;
+  if (program != "quorix") {
+    why = "not a quorix summary";
+    return false;
+  }
+  int64_t key_opt = 0, key_rad = 0;
+  const ordered_json* settings = nullptr;
+  if (!read.text(j, "", "version", s.version) || !read.text(j, "", "generator", s.generator) ||
+      !read.integer(j, "", "KeyOpt", 0, most_key, key_opt) ||
+      !read.integer(j, "", "KeyRad", 0, most_key, key_rad) ||
+      !read.object(j, "", "settings", settings) ||
+      !read.real(*settings, "settings.", "ENERGY", s.energy) ||
+      !read.real(*settings, "settings.", "THETAMIN", s.theta_min) ||
+      !read.real(*settings, "settings.", "THETAMAX", s.theta_max) ||
+      !read.real(*settings, "settings.", "IRCUT", s.ir_cut) ||
+      !read.flag(j, "", "weighted", s.weighted) ||
+      !read.integer(j, "", "events", 0, most_count, s.events) ||
+      !read.integer(j, "", "attempts", 0, most_count, s.attempts) ||
+      !read.real(j, "", "cross_section_nb", s.cross_section_nb) ||
+      !read.real(j, "", "error_nb", s.error_nb) ||
+      !read.real(j, "", "sum_weights", s.sum_weights) ||
+      !read.real(j, "", "sum_squared_weights", s.sum_squared_weights))
+    return false;
+  s.key_opt = static_cast<int32_t>(key_opt);
+  s.key_rad = static_cast<int32_t>(key_rad);
+  if (s.attempts < s.events)
+    return read.refuse("attempts", "is " + std::to_string(s.attempts) + ", fewer than the " +
+                                       std::to_string(s.events) + " events");
+
+  // One job's "seed", or a merge's "jobs" and "seeds".
+  if (j.contains("seed")) {
+    int64_t seed = 0;
+    if (!read.integer(j, "", "seed", 0, most_count, seed)) return false;
+    s.seeds.push_back(seed);
+  } else {
+    const ordered_json* seeds = read.find(j, "seed", "seeds");
+    if (seeds == nullptr) return false;
+    if (!seeds->is_array() || seeds->empty()) return read.refuse("seeds", "is not a list of seeds");
+    for (size_t i = 0; i < seeds->size(); ++i) {
+      int64_t seed = 0;
+      if (!read.integer_value((*seeds)[i], "seeds." + std::to_string(i), 0, most_count, seed))
+        return false;
+      s.seeds.push_back(seed);
+    }
+    int64_t jobs = 0;
+    if (j.contains("jobs") && !read.integer(j, "", "jobs", static_cast<int64_t>(s.seeds.size()),
+                                            static_cast<int64_t>(s.seeds.size()), jobs))
+      return false;
+  }
+  if (const auto h = j.find("histograms"); h != j.end() && !h->is_null()) {
+    if (!h->is_string()) return read.refuse("histograms", "is neither text nor null");
+    s.histograms = h->get<std::string>();
+  }
+
+  // Without "generation" the run covered the host's range.
+  if (j.contains("generation")) {
+    const ordered_json* g = nullptr;
+    if (!read.object(j, "", "generation", g) ||
+        !read.pair(*g, "generation.", "theta", s.generation_theta_min, s.generation_theta_max) ||
+        !read.flag(*g, "generation.", "explicit", s.generation_range_explicit) ||
+        !read.flag(*g, "generation.", "covers", s.generation_range_covers))
+      return false;
+  } else {
+    quorix_eventcontrol host{};
+    host.THETAMIN = s.theta_min;
+    host.THETAMAX = s.theta_max;
+    const angle_range range = default_generation_range(host);
+    if (!std::isfinite(range.min) || !std::isfinite(range.max))
+      return read.refuse("settings", "gives a generated range that is not finite");
+    s.generation_theta_min = range.min;
+    s.generation_theta_max = range.max;
+  }
+  if (const auto list = j.find("selections"); list != j.end()) {
+    if (!list->is_array()) return read.refuse("selections", "is not a list");
+    for (size_t i = 0; i < list->size(); ++i) {
+      const std::string at = "selections." + std::to_string(i) + ".";
+      const ordered_json& one = (*list)[i];
+      if (!one.is_object()) return read.refuse(at.substr(0, at.size() - 1), "is not an object");
+      selection_result r;
+      if (!read.text(one, at, "kind", r.kind)) return false;
+      if (r.kind != "bare" && r.kind != "calo")
+        return read.refuse(at + "kind", "is neither bare nor calo");
+      if (!read.pair(one, at, "theta", r.theta_min, r.theta_max) ||
+          !read.flag(one, at, "asymmetric", r.asymmetric) ||
+          (r.asymmetric && !read.pair(one, at, "narrow", r.narrow_min, r.narrow_max)) ||
+          (r.kind == "calo" && !read.real(one, at, "cone", r.cone)) ||
+          !read.real(one, at, "zmin", r.zmin) ||
+          !read.integer(one, at, "events", 0, most_count, r.events) ||
+          !read.real(one, at, "sum_weights", r.sum_weights) ||
+          !read.real(one, at, "sum_squared_weights", r.sum_squared_weights) ||
+          !read.real(one, at, "xsec_nb", r.cross_section_nb) ||
+          !read.real(one, at, "error_nb", r.error_nb))
+        return false;
+      if (r.events > s.events)
+        return read.refuse(at + "events", "is " + std::to_string(r.events) +
+                                              ", more than the job's " + std::to_string(s.events) +
+                                              " events");
+      s.selections.push_back(r);
+    }
+  }
+  // Without "complete" (summaries written before it was kept) the run was.
+  if (const auto complete = j.find("complete"); complete != j.end()) {
+    if (!complete->is_boolean()) return read.refuse("complete", "is not true or false");
+    s.complete = complete->get<bool>();
+  }
+  if (const auto run = j.find("run"); run != j.end() && !run->is_null()) {
+    if (!run->is_object()) return read.refuse("run", "is not an object");
+    if (!read.finite_inside(*run, "run")) return false;
+    s.run = *run;
+  }
+  out = std::move(s);
+  return true;
+}
+
+}  // namespace quorix::tools
