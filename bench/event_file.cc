@@ -48,9 +48,9 @@ void weighted_events(benchmark::State& state) {
 }
 BENCHMARK(weighted_events);
 
-// The run with a file, as the program's event-file consumer does it: the
-// running cross-section after every attempt, the events of non-zero weight
-// handed to the writer.  Arguments: compression (0 plain, 1 gzip, 2 zstd),
+// The run with a file, as the program's event-file consumer does it: each
+// event of non-zero weight with the running cross-section handed to the
+// writer.  Arguments: compression (0 plain, 1 gzip, 2 zstd),
 // level, libzstd worker threads.
 void weighted_events_to_file(benchmark::State& state) {
   initialize_once();
@@ -68,10 +68,10 @@ void weighted_events_to_file(benchmark::State& state) {
   for (auto _ : state) {
     ++n;
     quorix::quorix(0, xpar, npar);
-    quorix::quorix(1, result, result_counts);
     const double weight = WGTALL.WTMAIN;
     if (weight == 0) continue;
     ++accepted;
+    quorix::quorix_results(result, result_counts);
     output.write_event(n, weight, result[9], result[9] * result[10], accepted, n);
   }
   output.close();
@@ -85,7 +85,7 @@ BENCHMARK(weighted_events_to_file)
     ->ArgNames({"compression", "level", "workers"})
     ->Args({0, 0, 0})
     ->ArgsProduct({{1, 2}, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {0}})
-    ->Args({2, 1, 2})
+    ->Args({2, 1, 1})
     ->Args({2, 3, 2});
 
 }  // namespace

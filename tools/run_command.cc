@@ -37,9 +37,10 @@ namespace {
 constexpr int32_t report_unit = 16;
 constexpr int32_t histogram_unit = 21;  // the store file of --histograms
 constexpr size_t longest_unit_file_name = 255;
-// libzstd's compression threads beside the event writer's: with two spare
-// cores a zstd file then keeps up with the generator (README, "Event files").
-constexpr int event_file_zstd_workers = 2;
+// libzstd's compression thread beside the event writer's: the generator,
+// the writer and it fit on three cores, and a zstd file then keeps up with
+// the generator (README, "Event files"); two such threads would make four.
+constexpr int event_file_zstd_workers = 1;
 
 // One line on standard error and the exit status; units are flushed first
 // so the message comes after anything the package printed.  Outputs not yet
