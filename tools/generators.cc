@@ -209,6 +209,11 @@ void generator_inputs(generator g, const quorix_eventcontrol& settings, double* 
   inputs_of_transfers(g, xpar);
 }
 
+void limit_photon_fraction(generator g, bool all_bare, double smallest_zmin, double* xpar) {
+  if (g != generator::dornav || !all_bare || !(smallest_zmin > 0)) return;
+  xpar[4] = 1 - photon_fraction_margin * smallest_zmin;
+}
+
 void generator_inputs_for_angles(generator g, const quorix_eventcontrol& settings, double theta_low,
                                  double theta_high, double* xpar) {
   host_transfers(settings.ENERGY, theta_low, theta_high, xpar);

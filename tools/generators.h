@@ -41,6 +41,17 @@ std::string set_named_digit(generator g, std::string_view name, int64_t value, i
 // QXLOG4/5, angles in degrees for PELTRA and DORNAV, the infrared cut as
 // each takes it.
 void generator_inputs(generator g, const quorix_eventcontrol& settings, double* xpar);
+
+// DORNAV's largest photon fraction (XPAR(5)) for selections that are all
+// bare with z > zmin: z = s'/s of the outgoing pair is the product of the
+// four lines' momentum fractions, so an event in them has every photon
+// fraction below 1 - zmin; the generator is kept from the rare huge weights
+// of events that radiate almost all the energy.  A margin of a tenth of zmin
+// covers the masses.  Calorimetric selections take the final-state photons
+// into the clusters, whatever their fraction: with one of them, and for
+// every other generator, XPAR is left as it is.
+constexpr double photon_fraction_margin = 0.9;
+void limit_photon_fraction(generator g, bool all_bare, double smallest_zmin, double* xpar);
 // The same for the generated angles theta_low to theta_high (rad) instead of
 // the host's range.
 void generator_inputs_for_angles(generator g, const quorix_eventcontrol& settings, double theta_low,

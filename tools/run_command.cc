@@ -30,6 +30,7 @@
 #include "tools/run_consumers.h"
 #include "tools/run_plan.h"
 #include "tools/run_report.h"
+#include "tools/validity.h"
 
 namespace quorix::tools {
 namespace {
@@ -230,6 +231,8 @@ int run_main(const std::vector<std::string_view>& args) {
   if (plan.selecting()) consumers.push_back(&selected);
   if (events != none) consumers.push_back(&event_writer);
   consumers.push_back(&progress);
+  weight_dominance dominance;
+  if (plan.weighted) consumers.push_back(&dominance);
   run_result result;
   catch_interruptions();
   result.sums = run_events(plan.events, plan.id, plan.xpar, plan.npar, consumers, caught_signal);
@@ -244,6 +247,10 @@ int run_main(const std::vector<std::string_view>& args) {
   result.attempts = attempts_of(plan.id, result.sums.events);
   result.complete = interruption == 0;
   result.above_maximum = above_maximum_fraction(plan.id);
+  // A result that is not a number is no result: no output is put in place.
+  if (const std::string none = non_finite_result(plan.name, result.cross_section_nb, result.error_nb);
+      !none.empty())
+    fail(stopped_status, none);
 
   if (events != none) {
     if (!events_file.close())
@@ -266,6 +273,8 @@ int run_main(const std::vector<std::string_view>& args) {
   if (io::unit_failed(report_unit)) fail(file_error, "writing the report file " + plan.report_file + " failed");
   commit(guard, report, "report file " + plan.report_file);
 
+  // PELTRA adds its soft and hard parts' cross-sections; so do the selections.
+  if (plan.id == generator::peltra && plan.weighted) selections.stratify(xsec[11], xsec[13]);
   // An explicit range that leaves out part of the selections' angles loses
   // their events; a chosen one is checked on the events.
   result.selections = selections.results(plan.weighted, result.cross_section_nb, result.error_nb,
@@ -285,6 +294,8 @@ int run_main(const std::vector<std::string_view>& args) {
   if (!print_result(plan, s, result))
     fail(file_error, std::string("writing the summary on standard output failed: ") + std::strerror(errno));
   print_warnings(plan, result);
+  if (const std::string dominated = dominance.warning(); !dominated.empty())
+    std::fprintf(stderr, "quorix: warning: %s\n", dominated.c_str());
   if (interruption != 0) {
     std::fprintf(stderr,
                  "quorix: interrupted by %s after %lld of %lld events: the outputs hold those events "

@@ -282,7 +282,7 @@ run_request resolved_request(const run_plan& p) {
   r.events = p.events;
   r.weighted = p.weighted;
   if (p.request.seed) r.seed = p.request.seed;
-  if (p.id == generator::quorx4) r.remove_soft = p.remove_soft;
+  // remove_soft is KeyOpt's KeyRem digit, which the record holds.
   if (!p.settings_from_card) r.command_file = p.command_file.empty() ? "built-in" : p.command_file;
   r.settings.energy = EVENTCONTROL.ENERGY;
   r.settings.theta_min = EVENTCONTROL.THETAMIN;

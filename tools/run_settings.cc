@@ -2,6 +2,7 @@
 // command file or the built-in settings, as run control reads them; then the
 // checks that need them, the number of events, the generated range and the
 // generator's inputs.
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <numbers>
@@ -12,6 +13,7 @@
 #include "tools/command_file.h"
 #include "tools/options.h"
 #include "tools/run_plan.h"
+#include "tools/validity.h"
 
 namespace quorix::tools {
 namespace {
@@ -45,9 +47,21 @@ refusal check_settings(const std::string& source) {
   return {};
 }
 
-// Within the usable settings, those outside the range where QUORX4's
-// results are right are refused with their reason, or warned about.
+// Within the usable settings, those outside the range where the
+// generator's results are right are refused with their reason, or warned
+// about.
 refusal check_validity(const run_plan& p) {
+  if (p.id == generator::peltra || p.id == generator::dornav) {
+    const generator_validity v =
+        p.id == generator::peltra ? peltra_validity_of(p.xpar, p.npar) : dornav_validity_of(p.xpar, p.npar);
+    if (!v.refusal.empty())
+      return {file_error, p.source + ": " + settings_values() + ": " + v.refusal + ", where " + p.name +
+                              "'s results are wrong"};
+    if (!v.warning.empty())
+      std::fprintf(stderr, "quorix: warning: %s: %s's results may be off: %s\n", p.source.c_str(), p.name,
+                   v.warning.c_str());
+    return {};
+  }
   if (p.id != generator::quorx4) return {};
   const quorx4_validity v = quorx4_validity_of(p.xpar, p.npar);
   if (!v.refusal.empty())
@@ -67,10 +81,15 @@ void apply_card_settings(run_plan& p) {
   EVENTCONTROL.THETAMAX = s.theta_max.value_or(built_in_theta_max);
   EVENTCONTROL.IRCUT = s.ir_cut.value_or(built_in_ir_cut);
   EVENTCONTROL.EVENTSTOPRINT = static_cast<int32_t>(s.events_to_print.value_or(0));
+  // Each value as the shortest text that reads back to it.
+  const auto shown = [](double x) {
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, x).ptr);
+  };
   io::flush();
-  std::printf(" quorix: settings of the run card %s: ENERGY=%.17g THETAMIN=%.17g THETAMAX=%.17g IRCUT=%.17g EVENTSTOPRINT=%d\n",
-              p.card_file.c_str(), EVENTCONTROL.ENERGY, EVENTCONTROL.THETAMIN, EVENTCONTROL.THETAMAX,
-              EVENTCONTROL.IRCUT, EVENTCONTROL.EVENTSTOPRINT);
+  std::printf(" quorix: settings of the run card %s: ENERGY=%s THETAMIN=%s THETAMAX=%s IRCUT=%s EVENTSTOPRINT=%d\n",
+              p.card_file.c_str(), shown(EVENTCONTROL.ENERGY).c_str(), shown(EVENTCONTROL.THETAMIN).c_str(),
+              shown(EVENTCONTROL.THETAMAX).c_str(), shown(EVENTCONTROL.IRCUT).c_str(), EVENTCONTROL.EVENTSTOPRINT);
   std::fflush(stdout);
 }
 
@@ -152,6 +171,11 @@ refusal apply_settings(run_plan& p) {
     generator_inputs(p.id, EVENTCONTROL, p.xpar);
   else
     generator_inputs_for_range(p.id, EVENTCONTROL, p.generated, p.xpar);
+  if (p.selecting()) {
+    bool all_bare = true;
+    for (const selection_kind k : p.kinds) all_bare = all_bare && k == selection_kind::bare;
+    limit_photon_fraction(p.id, all_bare, smallest_zmin(p.zmins), p.xpar);
+  }
   return check_validity(p);
 }
 

@@ -131,6 +131,18 @@ selection_estimate weighted_selection_estimate(double sigma_gen_nb, int64_t even
   return {c * selected_weights / n, c * std::sqrt(variance / n)};
 }
 
+selection_estimate stratified_selection_estimate(const selection_part* parts, int count) {
+  double sigma = 0, variance = 0;
+  for (int k = 0; k < count; ++k) {
+    const selection_part& p = parts[k];
+    const selection_estimate e = weighted_selection_estimate(p.sigma_nb, p.events, p.sum_weights,
+                                                             p.selected_weights, p.selected_squared_weights);
+    sigma += e.cross_section_nb;
+    variance += e.error_nb * e.error_nb;
+  }
+  return {sigma, std::sqrt(variance)};
+}
+
 selection_estimate unweighted_selection_estimate(double sigma_gen_nb, double error_gen_nb,
                                                  int64_t events, int64_t selected_events) {
   if (events <= 0) return {};
@@ -142,11 +154,23 @@ selection_estimate unweighted_selection_estimate(double sigma_gen_nb, double err
 
 event_selections::event_selections(const std::vector<selection_cuts>& cuts,
                                    const std::vector<double>& zmins)
-    : cuts_(cuts), zmins_(zmins), sums_(cuts.size() * zmins.size()) {}
+    : cuts_(cuts), zmins_(zmins), sums_(cuts.size() * zmins.size()),
+      part_sums_{std::vector<sums>(sums_.size()), std::vector<sums>(sums_.size())} {}
+
+void event_selections::stratify(double sigma_without_photons_nb, double sigma_with_photons_nb) {
+  stratified_ = true;
+  sigma_part_nb_[0] = sigma_without_photons_nb;
+  sigma_part_nb_[1] = sigma_with_photons_nb;
+}
 
 bool event_selections::add(const quorix_momset& event, double weight) {
   bool any = false;
   sums* s = sums_.data();
+  const int part = event.NPHO > 0 ? 1 : 0;
+  sums* ps = part_sums_[part].data();
+  all_parts_[part].events += 1;
+  all_parts_[part].weights += weight;
+  all_parts_[part].squared_weights += weight * weight;
   // The leptons' angles once for every selection.
   const selection_variables bare = bare_variables(event);
   for (const selection_cuts& cuts : cuts_) {
@@ -157,9 +181,13 @@ bool event_selections::add(const quorix_momset& event, double weight) {
         ++s->events;
         s->weights += weight;
         s->squared_weights += weight * weight;
+        ps->events += 1;
+        ps->weights += weight;
+        ps->squared_weights += weight * weight;
         any = true;
       }
       ++s;
+      ++ps;
     }
   }
   return any;
@@ -170,6 +198,7 @@ std::vector<selection_result> event_selections::results(bool weighted, double si
                                                         double sum_weights) const {
   std::vector<selection_result> out;
   const sums* s = sums_.data();
+  size_t index = 0;
   for (const selection_cuts& cuts : cuts_) {
     for (const double zmin : zmins_) {
       selection_result r;
@@ -186,14 +215,25 @@ std::vector<selection_result> event_selections::results(bool weighted, double si
       r.events = s->events;
       r.sum_weights = s->weights;
       r.sum_squared_weights = s->squared_weights;
-      const selection_estimate e =
-          weighted ? weighted_selection_estimate(sigma_gen_nb, events, sum_weights, s->weights,
-                                                 s->squared_weights)
-                   : unweighted_selection_estimate(sigma_gen_nb, error_gen_nb, events, s->events);
+      selection_estimate e;
+      if (weighted && stratified_) {
+        selection_part parts[2];
+        for (int k = 0; k < 2; ++k) {
+          const sums& part = part_sums_[k][index];
+          parts[k] = {sigma_part_nb_[k], all_parts_[k].events, all_parts_[k].weights, part.weights,
+                      part.squared_weights};
+        }
+        e = stratified_selection_estimate(parts, 2);
+      } else {
+        e = weighted ? weighted_selection_estimate(sigma_gen_nb, events, sum_weights, s->weights,
+                                                   s->squared_weights)
+                     : unweighted_selection_estimate(sigma_gen_nb, error_gen_nb, events, s->events);
+      }
       r.cross_section_nb = e.cross_section_nb;
       r.error_nb = e.error_nb;
       out.push_back(r);
       ++s;
+      ++index;
     }
   }
   return out;

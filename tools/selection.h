@@ -81,6 +81,16 @@ selection_estimate weighted_selection_estimate(double sigma_gen_nb, int64_t even
                                                double selected_squared_weights);
 // Unweighted events: p = n_sel / N, sigma = p sigma_gen, error**2 = (p
 // error_gen)**2 + sigma_gen**2 p (1 - p) / N.
+// The same for a generator made of parts (see event_selections::stratify):
+// each part's estimate from its own events, added, errors in quadrature.
+struct selection_part {
+  double sigma_nb = 0;           // the part's cross-section
+  int64_t events = 0;            // the part's events
+  double sum_weights = 0;        // over all of them
+  double selected_weights = 0, selected_squared_weights = 0;
+};
+selection_estimate stratified_selection_estimate(const selection_part* parts, int count);
+
 selection_estimate unweighted_selection_estimate(double sigma_gen_nb, double error_gen_nb,
                                                  int64_t events, int64_t selected_events);
 
@@ -95,6 +105,15 @@ class event_selections {
   // least one selection at one of its zmin.
   bool add(const quorix_momset& event, double weight);
 
+  // A generator that samples its events from two parts and adds the parts'
+  // cross-sections (PELTRA: soft events without a photon, hard ones with
+  // one) gives them here, sigma_part_nb[0] for events without photons; the
+  // weighted results are then those of each part added, their errors in
+  // quadrature, each from the spread of the part's own weights.  A
+  // selection that takes every event gives back the generator's
+  // cross-section and error.
+  void stratify(double sigma_without_photons_nb, double sigma_with_photons_nb);
+
   // One result per selection and zmin, selections in the order given, each
   // with its zmin in the order given.
   std::vector<selection_result> results(bool weighted, double sigma_gen_nb, double error_gen_nb,
@@ -108,6 +127,11 @@ class event_selections {
   std::vector<selection_cuts> cuts_;
   std::vector<double> zmins_;
   std::vector<sums> sums_;  // selection-major: sums_[s * zmins_.size() + z]
+  // The same split by the event's part: [0] without photons, [1] with.
+  std::vector<sums> part_sums_[2];
+  sums all_parts_[2];  // every event of each part
+  bool stratified_ = false;
+  double sigma_part_nb_[2] = {0, 0};
 };
 
 }  // namespace quorix::tools

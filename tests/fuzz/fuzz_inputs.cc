@@ -29,19 +29,9 @@
 #include "tools/card.h"
 #include "tools/options.h"
 
-namespace {
+#include "tests/fuzz/fuzz_support.h"
 
-std::vector<std::string> read_corpus(const std::filesystem::path& dir) {
-  std::vector<std::string> corpus;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    if (!entry.is_regular_file()) continue;  // corpus/summaries is fuzz_summary's
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    corpus.push_back(text.str());
-  }
-  return corpus;
-}
+namespace {
 
 // clang-format off
 constexpr std::string_view interesting[] = {
@@ -89,14 +79,8 @@ std::string mutate(std::string s, std::mt19937_64& rng) {
   return s;
 }
 
-int failures = 0;
-void check(bool ok, const char* what, const std::string& input) {
-  if (ok) return;
-  ++failures;
-  std::fprintf(stderr, "fuzz_inputs: %s for input of %zu bytes:", what, input.size());
-  for (unsigned char c : input) std::fprintf(stderr, " %02x", c);
-  std::fprintf(stderr, "\n");
-}
+quorix::fuzzing::failure_log failure_log("fuzz_inputs");
+void check(bool ok, const char* what, const std::string& input) { failure_log.check(ok, what, input); }
 
 // Each record of text, as the program and run control read them.
 void feed_records(const std::string& text) {
@@ -168,24 +152,12 @@ void feed_options(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: fuzz_inputs CORPUS_DIR [--seconds S] [--inputs N] [--seed K]\n");
-    return 2;
-  }
-  double seconds = 10;
-  long long most_inputs = -1;
-  unsigned long long seed = 1;
-  for (int i = 2; i + 1 < argc; i += 2) {
-    const std::string_view flag = argv[i];
-    if (flag == "--seconds") seconds = std::atof(argv[i + 1]);
-    if (flag == "--inputs") most_inputs = std::atoll(argv[i + 1]);
-    if (flag == "--seed") seed = std::strtoull(argv[i + 1], nullptr, 10);
-  }
-  const std::vector<std::string> corpus = read_corpus(argv[1]);
-  if (corpus.empty()) {
-    std::fprintf(stderr, "fuzz_inputs: empty corpus %s\n", argv[1]);
-    return 2;
-  }
+  quorix::fuzzing::fuzz_arguments arguments;
+  if (!quorix::fuzzing::parse_fuzz_arguments(argc, argv, "fuzz_inputs", arguments)) return 2;
+  const std::vector<std::string>& corpus = arguments.corpus;
+  const double seconds = arguments.seconds;
+  const long long most_inputs = arguments.most_inputs;
+  const unsigned long long seed = arguments.seed;
   // Work in a directory of our own; the package's messages go nowhere.
   char dir[] = "/tmp/quorix-fuzz-XXXXXX";
   if (::mkdtemp(dir) == nullptr || ::chdir(dir) != 0) return 2;
@@ -213,6 +185,6 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   ::dup2(saved_stdout, STDOUT_FILENO);
   std::filesystem::remove_all(dir);
-  std::printf("fuzz_inputs: %lld inputs, %d failures, seed %llu\n", inputs, failures, seed);
-  return failures == 0 ? 0 : 1;
+  std::printf("fuzz_inputs: %lld inputs, %d failures, seed %llu\n", inputs, failure_log.failures(), seed);
+  return failure_log.failures() == 0 ? 0 : 1;
 }

@@ -24,21 +24,11 @@
 
 #include "tools/summary.h"
 
+#include "tests/fuzz/fuzz_support.h"
+
 namespace {
 
 using quorix::tools::run_summary;
-
-std::vector<std::string> read_corpus(const std::filesystem::path& dir) {
-  std::vector<std::string> corpus;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    corpus.push_back(text.str());
-  }
-  return corpus;
-}
 
 // clang-format off
 constexpr std::string_view tokens[] = {
@@ -116,14 +106,8 @@ std::string mutate(std::string s, std::mt19937_64& rng) {
   return s;
 }
 
-int failures = 0;
-void check(bool ok, const char* what, const std::string& input) {
-  if (ok) return;
-  ++failures;
-  std::fprintf(stderr, "fuzz_summary: %s for input of %zu bytes:", what, input.size());
-  for (unsigned char c : input) std::fprintf(stderr, " %02x", c);
-  std::fprintf(stderr, "\n");
-}
+quorix::fuzzing::failure_log failure_log("fuzz_summary");
+void check(bool ok, const char* what, const std::string& input) { failure_log.check(ok, what, input); }
 
 bool finite_inside(const nlohmann::ordered_json& v) {
   if (v.is_number_float()) return std::isfinite(v.get<double>());
@@ -186,24 +170,12 @@ bool feed(const std::string& input) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: fuzz_summary CORPUS_DIR [--seconds S] [--inputs N] [--seed K]\n");
-    return 2;
-  }
-  double seconds = 10;
-  long long most_inputs = -1;
-  unsigned long long seed = 1;
-  for (int i = 2; i + 1 < argc; i += 2) {
-    const std::string_view flag = argv[i];
-    if (flag == "--seconds") seconds = std::atof(argv[i + 1]);
-    if (flag == "--inputs") most_inputs = std::atoll(argv[i + 1]);
-    if (flag == "--seed") seed = std::strtoull(argv[i + 1], nullptr, 10);
-  }
-  const std::vector<std::string> corpus = read_corpus(argv[1]);
-  if (corpus.empty()) {
-    std::fprintf(stderr, "fuzz_summary: empty corpus %s\n", argv[1]);
-    return 2;
-  }
+  quorix::fuzzing::fuzz_arguments arguments;
+  if (!quorix::fuzzing::parse_fuzz_arguments(argc, argv, "fuzz_summary", arguments)) return 2;
+  const std::vector<std::string>& corpus = arguments.corpus;
+  const double seconds = arguments.seconds;
+  const long long most_inputs = arguments.most_inputs;
+  const unsigned long long seed = arguments.seed;
   char dir[] = "/tmp/quorix-fuzz-summary-XXXXXX";
   if (::mkdtemp(dir) == nullptr || ::chdir(dir) != 0) return 2;
 
@@ -229,6 +201,6 @@ int main(int argc, char** argv) {
   }
   std::filesystem::remove_all(dir);
   std::printf("fuzz_summary: %lld inputs, %lld accepted, %d failures, seed %llu\n", inputs,
-              accepted, failures, seed);
-  return failures == 0 ? 0 : 1;
+              accepted, failure_log.failures(), seed);
+  return failure_log.failures() == 0 ? 0 : 1;
 }

@@ -709,10 +709,10 @@ TEST(QuorixProgram, SelectionOfEveryEventGivesTheGeneratedCrossSection) {
     std::vector<std::string> args;
     bool same_error;
   };
-  // PELTRA states the error of its soft and hard parts added; the spread
-  // of all weights together is larger.
+  // PELTRA states the error of its soft and hard parts added, and so do
+  // its selections: each part from the spread of its own weights.
   const std::vector<generator_case> cases = {{{"--generator", "quorx4", "--weighted"}, true},
-                                             {{"--generator", "peltra", "--weighted"}, false},
+                                             {{"--generator", "peltra", "--weighted"}, true},
                                              {{"--generator", "dornav"}, true},
                                              {{"--generator", "quorx4"}, true},
                                              {{"--generator", "peltra"}, true}};
@@ -724,9 +724,10 @@ TEST(QuorixProgram, SelectionOfEveryEventGivesTheGeneratedCrossSection) {
                              "0.0168:0.116", "--summary", "all.json"});
     const program_result r = run_program(args);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
-              "quorix: warning: the generated range --generate 0.0168:0.116 does not hold the "
-              "selections' angles 0:3.14159: their cross-sections miss the events outside it\n");
+    EXPECT_NE(r.err.find("quorix: warning: the generated range --generate 0.0168:0.116 does not hold the "
+                         "selections' angles 0:3.14159: their cross-sections miss the events outside it\n"),
+              std::string::npos)
+        << r.err;
     const quorix::tools::run_summary s = read_run("all.json");
     EXPECT_TRUE(s.generation_range_explicit);
     EXPECT_FALSE(s.generation_range_covers);
@@ -1022,7 +1023,16 @@ TEST(QuorixProgram, EveryGeneratorRunsFromTheCommandLine) {
     const program_result r =
         run_program({"--generator", c.name, "--events", "20000", "--seed", "7"});
     ASSERT_EQ(r.status, 0) << r.err << r.out;
-    EXPECT_EQ(r.err, "");
+    // DORNAV over its whole range, every photon fraction up to 1, is said
+    // to be unstable.
+    if (std::string_view(c.name) == "DORNAV")
+      EXPECT_EQ(r.err.rfind("quorix: warning: the built-in settings: DORNAV's results may be off: every photon "
+                            "fraction up to 1: rare huge weights",
+                            0),
+                0u)
+          << r.err;
+    else
+      EXPECT_EQ(r.err, "");
     EXPECT_NE(read_file("fort.16").find(c.report_line), std::string::npos);
     EXPECT_NE(r.out.find(std::string("   option words      ") + c.words + "\n"), std::string::npos)
         << r.out;

@@ -246,6 +246,12 @@ TEST(RunCard, PrintedCardAndSummaryReplayTheRun) {
     EXPECT_EQ(s["cross_section_nb"], a["cross_section_nb"]);
     EXPECT_EQ(s["selections"], a["selections"]);
   }
+  // A run with its soft photons removed replays as well (KeyOpt holds it).
+  ASSERT_EQ(run_program({"--remove-soft", "--events", "50", "--summary", "soft.json", "--hepmc", "s1.hepmc"}).status, 0);
+  const program_result soft = run_program({"--card", "soft.json", "--summary", "soft2.json", "--hepmc", "s2.hepmc"});
+  ASSERT_EQ(soft.status, 0) << soft.err;
+  EXPECT_EQ(event_lines("s2.hepmc"), event_lines("s1.hepmc"));
+  EXPECT_EQ(summary("soft2.json")["KeyOpt"], 3001);
   // Replaying onto the summary it reads is refused.
   const program_result onto = run_program({"--card", "a.json"});
   EXPECT_EQ(onto.status, 1);
