@@ -57,7 +57,8 @@ void weighted_events_to_file(benchmark::State& state) {
   const auto compression = static_cast<event_compression>(state.range(0));
   const std::string path = "/tmp/quorix_bench_" + std::to_string(::getpid()) + ".hepmc";
   quorix::tools::hepmc_output output;
-  if (!output.open(path, compression, static_cast<int>(state.range(1)), static_cast<int>(state.range(2)))) {
+  if (!output.open(path, compression, static_cast<int>(state.range(1)),
+                   static_cast<int>(state.range(2)))) {
     state.SkipWithError("cannot open the file under /tmp");
     return;
   }
@@ -76,7 +77,8 @@ void weighted_events_to_file(benchmark::State& state) {
   }
   output.close();
   const double events = static_cast<double>(state.iterations());
-  state.counters["bytes_per_event"] = static_cast<double>(std::filesystem::file_size(path)) / events;
+  state.counters["bytes_per_event"] =
+      static_cast<double>(std::filesystem::file_size(path)) / events;
   state.counters["writer_us_per_event"] = 1e6 * output.writer_cpu_seconds() / events;
   std::filesystem::remove(path);
   state.SetItemsProcessed(state.iterations());

@@ -25,7 +25,8 @@ bool ends_with(const std::string& name, const char* suffix) {
 
 // Suffixes of compressors that are not made here; a file under such a name
 // holding plain text would be misread by every tool that trusts the name.
-constexpr const char* other_compressions[] = {".bz2", ".xz", ".lz4", ".lzma", ".lz", ".Z", ".br", ".zip", ".7z", ".sz"};
+constexpr const char* other_compressions[] = {".bz2", ".xz", ".lz4", ".lzma", ".lz",
+                                              ".Z",   ".br", ".zip", ".7z",   ".sz"};
 
 // The file descriptor and its whole writes: a short write is continued, an
 // interrupted one repeated; the first failure is kept with strerror's text.
@@ -112,7 +113,8 @@ class zstd_stream : public file_stream {
  public:
   zstd_stream(int fd, int level, int workers, std::string& why)
       : file_stream(fd), context_(ZSTD_createCCtx()), out_(compressed_buffer_size) {
-    if (context_ == nullptr || ZSTD_isError(ZSTD_CCtx_setParameter(context_, ZSTD_c_compressionLevel, level)) ||
+    if (context_ == nullptr ||
+        ZSTD_isError(ZSTD_CCtx_setParameter(context_, ZSTD_c_compressionLevel, level)) ||
         ZSTD_isError(ZSTD_CCtx_setParameter(context_, ZSTD_c_checksumFlag, 1)))
       why = "libzstd cannot start a zstd stream";
     else if (workers > 0)
@@ -138,7 +140,8 @@ class zstd_stream : public file_stream {
     if (!error_.empty()) return false;
     ZSTD_outBuffer out{out_.data(), out_.size(), 0};
     const size_t left = ZSTD_compressStream2(context_, &out, &in, directive);
-    if (ZSTD_isError(left)) return failed(std::string("libzstd failed to compress: ") + ZSTD_getErrorName(left));
+    if (ZSTD_isError(left))
+      return failed(std::string("libzstd failed to compress: ") + ZSTD_getErrorName(left));
     if (directive == ZSTD_e_end && left == 0) ended_ = true;
     return put(out_.data(), out.pos);
   }
@@ -149,7 +152,8 @@ class zstd_stream : public file_stream {
 
 }  // namespace
 
-bool compression_of(const std::string& final_name, event_compression& compression, std::string& why) {
+bool compression_of(const std::string& final_name, event_compression& compression,
+                    std::string& why) {
   compression = ends_with(final_name, ".gz")    ? event_compression::gzip
                 : ends_with(final_name, ".zst") ? event_compression::zstd
                                                 : event_compression::plain;
@@ -189,8 +193,8 @@ const char* compression_name(event_compression compression) {
   return "plain";
 }
 
-std::unique_ptr<event_sink> open_event_sink(const std::string& path, event_compression compression, int level,
-                                            int zstd_workers, std::string& why) {
+std::unique_ptr<event_sink> open_event_sink(const std::string& path, event_compression compression,
+                                            int level, int zstd_workers, std::string& why) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {
     why = std::strerror(errno);

@@ -18,7 +18,8 @@ enum class event_compression { plain, gzip, zstd };
 // The compression a final name asks for: ".gz" gzip, ".zst" zstd, anything
 // else plain.  False with the one-line reason for a compression suffix this
 // writer cannot make (".bz2", ".xz", ".lz4", ...).
-bool compression_of(const std::string& final_name, event_compression& compression, std::string& why);
+bool compression_of(const std::string& final_name, event_compression& compression,
+                    std::string& why);
 // Levels 1 (fastest) to 9 for both; the defaults come from the measured size
 // and time per event (README, "Event files").
 constexpr int lowest_level = 1, highest_level = 9;
@@ -43,8 +44,8 @@ class event_sink {
 // Opens (creates or empties) the file at `path` for the stream; null with
 // the reason when it cannot be opened or the compressor not started.
 // zstd_workers: libzstd's own compression threads (0 for none).
-std::unique_ptr<event_sink> open_event_sink(const std::string& path, event_compression compression, int level,
-                                            int zstd_workers, std::string& why);
+std::unique_ptr<event_sink> open_event_sink(const std::string& path, event_compression compression,
+                                            int level, int zstd_workers, std::string& why);
 
 // Filled buffers from one producer to one consumer, at most `depth` waiting;
 // emptied buffers go back to the producer with their capacity, so that after

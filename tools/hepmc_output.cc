@@ -223,16 +223,19 @@ char* put_event(char* end, const event_record& r, const double* momenta, double 
   put_number(end, static_cast<long long>(static_cast<long>(r.accepted)));
   put_number(end, static_cast<long long>(static_cast<long>(r.attempts)));
   put(end, '\n');
-  put_particle(end, 1, electron_beam, momenta, electron_mass, electron_mass_number, beam_end, beam_numbers[0]);
+  put_particle(end, 1, electron_beam, momenta, electron_mass, electron_mass_number, beam_end,
+               beam_numbers[0]);
   put_particle(end, 2, positron_beam, momenta + 4, electron_mass, electron_mass_number, beam_end,
                beam_numbers[1]);
   if (!beams_only) {
     // Vertex -1: the two beams in, the final state out.
     put(end, "V -1 0 [1,2]\n");
     put_particle(end, 3, electron_out, momenta + 8, electron_mass, electron_mass_number, final_end);
-    put_particle(end, 4, positron_out, momenta + 12, electron_mass, electron_mass_number, final_end);
+    put_particle(end, 4, positron_out, momenta + 12, electron_mass, electron_mass_number,
+                 final_end);
     for (int32_t i = 1; i <= r.photons; ++i)
-      put_particle(end, 4 + i, photon_out, momenta + 12 + 4 * i, 0.0, photon_mass_number, final_end);
+      put_particle(end, 4 + i, photon_out, momenta + 12 + 4 * i, 0.0, photon_mass_number,
+                   final_end);
   }
   return end;
 }
@@ -253,7 +256,8 @@ hepmc_output::~hepmc_output() {
   }
 }
 
-bool hepmc_output::open(const std::string& path, event_compression compression, int level, int zstd_workers) {
+bool hepmc_output::open(const std::string& path, event_compression compression, int level,
+                        int zstd_workers) {
   sink_ = open_event_sink(path, compression, level, zstd_workers, error_);
   return sink_ != nullptr;
 }
@@ -322,7 +326,8 @@ bool hepmc_output::write_event(int64_t number, double weight, double xsec_nb, do
     if (failed_.load(std::memory_order_acquire)) return stop_writer();
   }
   char* const at = records_.data() + used_;
-  const event_record r{number, weight, xsec_nb, error_nb, accepted, attempts, photons, beams_only ? 1 : 0};
+  const event_record r{number,   weight,   xsec_nb, error_nb,
+                       accepted, attempts, photons, beams_only ? 1 : 0};
   std::memcpy(at, &r, sizeof r);
   double* momenta = reinterpret_cast<double*>(at + sizeof r);
   std::memcpy(momenta, MOMSET.P1, sizeof(double) * 4);
@@ -352,7 +357,8 @@ void hepmc_output::hand_over(bool with_last) {
   used_ = records_start + kept;
 }
 
-void hepmc_output::set_final_cross_section(double xsec_nb, double error_nb, int64_t accepted, int64_t attempts) {
+void hepmc_output::set_final_cross_section(double xsec_nb, double error_nb, int64_t accepted,
+                                           int64_t attempts) {
   if (!any_) return;
   event_record r;
   std::memcpy(&r, records_.data() + last_, sizeof r);
@@ -399,7 +405,8 @@ void hepmc_output::write_all() {
     for (size_t at = records_start; ok && at < bytes;) {
       event_record r;
       std::memcpy(&r, records.data() + at, sizeof r);
-      end = put_event(end, r, reinterpret_cast<const double*>(records.data() + at + sizeof r), electron_mass_);
+      end = put_event(end, r, reinterpret_cast<const double*>(records.data() + at + sizeof r),
+                      electron_mass_);
       at += record_size(r.photons);
       if (static_cast<size_t>(end - text.data()) >= text_buffer_size) ok = flush();
     }

@@ -43,8 +43,8 @@ class hepmc_output {
   // Creates (or empties) the file at `path` as a stream of the given
   // compression and level; false with error() when it cannot be written.
   // zstd_workers: libzstd's own threads beside the writer thread.
-  bool open(const std::string& path, event_compression compression = event_compression::plain, int level = 0,
-            int zstd_workers = 0);
+  bool open(const std::string& path, event_compression compression = event_compression::plain,
+            int level = 0, int zstd_workers = 0);
   // Writes the run-info block and starts the writer thread; call once after
   // open, before the first event.  Takes the electron mass from QXPAR2.
   void begin(const run_description& run);

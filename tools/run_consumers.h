@@ -48,7 +48,8 @@ class selection_consumer : public event_consumer {
 // a write of the file fails, and does not return.
 class event_file_consumer : public event_consumer {
  public:
-  event_file_consumer(hepmc_output& file, generator g, bool rejected, std::function<void(const std::string&)> failed)
+  event_file_consumer(hepmc_output& file, generator g, bool rejected,
+                      std::function<void(const std::string&)> failed)
       : file_(file), g_(g), rejected_(rejected), failed_(std::move(failed)) {}
   void event(int64_t n, double weight) override;
   void finish() override;

@@ -17,7 +17,8 @@ namespace quorix::testing {
 class decompressing_buffer : public std::streambuf {
  public:
   enum kind { gzip, zstd };
-  decompressing_buffer(const std::string& path, kind k) : kind_(k), file_(path, std::ios::binary), in_(1 << 16), out_(1 << 16) {
+  decompressing_buffer(const std::string& path, kind k)
+      : kind_(k), file_(path, std::ios::binary), in_(1 << 16), out_(1 << 16) {
     if (kind_ == gzip) {
       inflateInit2(&z_, 15 + 16);
     } else {
@@ -53,8 +54,10 @@ class decompressing_buffer : public std::streambuf {
         in_pos_ = in_size_ - z_.avail_in;
         made = out_.size() - z_.avail_out;
         at_end_of_stream_ = r == Z_STREAM_END;
-        if (r == Z_STREAM_END) inflateReset(&z_);  // another member may follow
-        else if (r != Z_OK && r != Z_BUF_ERROR) return broken();
+        if (r == Z_STREAM_END)
+          inflateReset(&z_);  // another member may follow
+        else if (r != Z_OK && r != Z_BUF_ERROR)
+          return broken();
       } else {
         ZSTD_inBuffer in{in_.data(), in_size_, in_pos_};
         ZSTD_outBuffer out{out_.data(), out_.size(), 0};
@@ -85,7 +88,8 @@ class decompressing_buffer : public std::streambuf {
 
 class decompressing_stream : public std::istream {
  public:
-  decompressing_stream(const std::string& path, decompressing_buffer::kind k) : std::istream(nullptr), buffer_(path, k) {
+  decompressing_stream(const std::string& path, decompressing_buffer::kind k)
+      : std::istream(nullptr), buffer_(path, k) {
     rdbuf(&buffer_);
   }
   bool whole() const { return buffer_.whole(); }

@@ -143,7 +143,8 @@ TEST(EventFiles, LevelsAndCardKeysKeepTheText) {
   const std::string plain = read_file("plain.hepmc");
   {
     std::FILE* f = std::fopen("run.toml", "w");
-    std::fputs("[output]\nevents = \"card.hepmc.zst\"\nevents_level = 9\nevents_rejected = true\n", f);
+    std::fputs("[output]\nevents = \"card.hepmc.zst\"\nevents_level = 9\nevents_rejected = true\n",
+               f);
     std::fclose(f);
   }
   std::vector<std::string> c = run;
@@ -151,7 +152,8 @@ TEST(EventFiles, LevelsAndCardKeysKeepTheText) {
   const program_result card_run = run_program(c);
   ASSERT_EQ(card_run.status, 0) << card_run.err;
   const program_result printed = run_program({"card", "--print", "--card", "run.toml"});
-  EXPECT_NE(printed.out.find("events_level = 9\nevents_rejected = true\n"), std::string::npos) << printed.out;
+  EXPECT_NE(printed.out.find("events_level = 9\nevents_rejected = true\n"), std::string::npos)
+      << printed.out;
   struct level_case {
     const char* name;
     const char* level;
@@ -222,8 +224,9 @@ TEST(EventFiles, WeightedFilesLeaveOutRejectedAttempts) {
   // A run that ends on a rejected attempt: its last event written is an
   // earlier one, with the numbers of the whole run.
   const int last = rejected.back();
-  const std::vector<std::string> shorter = {"--seed", "12345", "--events", std::to_string(last), "--weighted",
-                                            "--hepmc", "short.hepmc", "--summary", "short.json"};
+  const std::vector<std::string> shorter = {
+      "--seed",  "12345",       "--events",  std::to_string(last), "--weighted",
+      "--hepmc", "short.hepmc", "--summary", "short.json"};
   ASSERT_EQ(run_program(shorter).status, 0);
   const auto short_lines = cross_sections(read_file("short.hepmc"));
   const nlohmann::json t = nlohmann::json::parse(read_file("short.json"));
@@ -269,7 +272,8 @@ program_result run_with_file_limit(const std::vector<std::string>& args, rlim_t 
 
 std::vector<std::string> files_here() {
   std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(fs::current_path())) names.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(fs::current_path()))
+    names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -283,21 +287,32 @@ TEST(EventFiles, BadNamesAndFailedWritesLeaveNoFile) {
     int status;
     std::string message;
   };
-  const std::string other = ") that quorix does not write: use .gz (gzip), .zst (zstd) or no suffix for plain text\n";
+  const std::string other =
+      ") that quorix does not write: use .gz (gzip), .zst (zstd) or no suffix for plain text\n";
   const bad_case cases[] = {
-      {{"--hepmc", "e.hepmc.bz2"}, 2, "quorix: --hepmc: the event file e.hepmc.bz2 names a compression (.bz2" + other},
-      {{"--hepmc", "e.hepmc.xz"}, 2, "quorix: --hepmc: the event file e.hepmc.xz names a compression (.xz" + other},
-      {{"--hepmc", "e.lz4"}, 2, "quorix: --hepmc: the event file e.lz4 names a compression (.lz4" + other},
+      {{"--hepmc", "e.hepmc.bz2"},
+       2,
+       "quorix: --hepmc: the event file e.hepmc.bz2 names a compression (.bz2" + other},
+      {{"--hepmc", "e.hepmc.xz"},
+       2,
+       "quorix: --hepmc: the event file e.hepmc.xz names a compression (.xz" + other},
+      {{"--hepmc", "e.lz4"},
+       2,
+       "quorix: --hepmc: the event file e.lz4 names a compression (.lz4" + other},
       {{"--hepmc", "e.hepmc", "--hepmc-level", "3"},
        2,
-       "quorix: --hepmc-level sets the compression of a .gz or .zst event file, e.hepmc is plain text\n"},
+       "quorix: --hepmc-level sets the compression of a .gz or .zst event file, e.hepmc is plain "
+       "text\n"},
       {{"--hepmc-level", "3"},
        2,
-       "quorix: --hepmc-level sets the compression of a .gz or .zst event file, but no event file is written\n"},
+       "quorix: --hepmc-level sets the compression of a .gz or .zst event file, but no event file "
+       "is written\n"},
       {{"--hepmc", "e.hepmc.zst", "--hepmc-level", "10"},
        2,
        "quorix: --hepmc-level must be a whole number from 1 to 9: '10'\n"},
-      {{"--hepmc", "/dev/full", "--allow-devices"}, 1, "quorix: writing the event file /dev/full failed: No space left on device\n"},
+      {{"--hepmc", "/dev/full", "--allow-devices"},
+       1,
+       "quorix: writing the event file /dev/full failed: No space left on device\n"},
   };
   fs::create_directory("bad");
   fs::current_path("bad");
@@ -314,10 +329,11 @@ TEST(EventFiles, BadNamesAndFailedWritesLeaveNoFile) {
   // at that write, and neither the final name nor a temporary is left.
   for (const char* name : {"big.hepmc", "big.hepmc.gz", "big.hepmc.zst"}) {
     SCOPED_TRACE(name);
-    const program_result r =
-        run_with_file_limit({"--events", "200000", "--weighted", "--hepmc", name, "--report", "r.16"}, 1 << 16);
+    const program_result r = run_with_file_limit(
+        {"--events", "200000", "--weighted", "--hepmc", name, "--report", "r.16"}, 1 << 16);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, std::string("quorix: writing the event file ") + name + " failed: File too large\n");
+    EXPECT_EQ(r.err,
+              std::string("quorix: writing the event file ") + name + " failed: File too large\n");
     EXPECT_EQ(files_here(), (std::vector<std::string>{"program.err", "program.out"}));
   }
   fs::current_path("..");
@@ -333,11 +349,12 @@ TEST(EventFiles, InterruptedRunsEndTheirCompressedStreamWhole) {
     const int err = ::open("i.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
-    execl(QUORIX_PROGRAM, QUORIX_PROGRAM, "--events", "100000000", "--weighted", "--seed", "5", "--hepmc",
-          "i.hepmc.zst", "--summary", "i.json", static_cast<char*>(nullptr));
+    execl(QUORIX_PROGRAM, QUORIX_PROGRAM, "--events", "100000000", "--weighted", "--seed", "5",
+          "--hepmc", "i.hepmc.zst", "--summary", "i.json", static_cast<char*>(nullptr));
     _exit(127);
   }
-  for (int wait = 0; wait < 400 && read_file("i.out").find("QUORX4") == std::string::npos; ++wait) usleep(10000);
+  for (int wait = 0; wait < 400 && read_file("i.out").find("QUORX4") == std::string::npos; ++wait)
+    usleep(10000);
   usleep(300000);
   ::kill(pid, SIGINT);
   int status = 0;
