@@ -46,7 +46,9 @@ void generate(benchmark::State& state) {
 BENCHMARK(generate);
 
 // The same event (one with photons) written again and again; the file is
-// /dev/null, so the time is the writer's, not the disk's.
+// /dev/null.  The time is the generating thread's share (copying the event
+// for the writer thread); the writer thread's text and writes are the
+// counter writer_us_per_event.
 void write_hepmc(benchmark::State& state) {
   initialize_once();
   do quorix::quorix(0, xpar, npar);
@@ -66,6 +68,7 @@ void write_hepmc(benchmark::State& state) {
     output.write_event(n, 1.0, result[9], result[9] * result[10], n, 3 * n);
   }
   output.close();
+  state.counters["writer_us_per_event"] = 1e6 * output.writer_cpu_seconds() / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(write_hepmc);

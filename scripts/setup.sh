@@ -5,7 +5,8 @@
 #                           compilers, CMake, libf2c, HepMC3, libfmt (headers
 #                           only: the event writer's shortest digits),
 #                           nlohmann-json and toml++ (headers only: summaries
-#                           and run cards)
+#                           and run cards), zlib and libzstd (compressed
+#                           event files)
 #   scripts/setup.sh test   all of that and what the test suite needs besides:
 #                           GoogleTest and Google Benchmark; the i386 packages
 #                           (a 32-bit virtual machine, the 32-bit libf2c and
@@ -21,7 +22,7 @@
 set -eu
 
 run_packages="g++ gcc gfortran make cmake libf2c2-dev libhepmc3-dev libfmt-dev nlohmann-json3-dev
-libtomlplusplus-dev binutils"
+libtomlplusplus-dev zlib1g-dev libzstd-dev binutils"
 test_packages="googletest libgtest-dev libbenchmark-dev
 openjdk-17-jdk-headless g++-multilib openjdk-17-jre-headless:i386 libf2c2-dev:i386
 python3 python3-mpmath pkg-config

@@ -329,6 +329,20 @@ class card_reader {
       given(key, value, key);
       return true;
     }
+    // The event file's compression level and its rejected attempts.
+    if (name == "events_level" || name == "events_rejected") {
+      if (name == "events_level") {
+        int64_t level = 0;
+        if (!whole(value, key, 1, 9, level)) return false;
+        request_.hepmc_level = level;
+      } else {
+        bool keep = false;
+        if (!flag(value, key, keep)) return false;
+        request_.hepmc_rejected = keep;
+      }
+      given(key, value, key);
+      return true;
+    }
     std::optional<std::string>* file = name == "report"              ? &request_.report_file
                                        : name == "events"            ? &request_.hepmc_file
                                        : name == "summary"           ? &request_.summary_file
@@ -337,8 +351,8 @@ class card_reader {
                                        : name == "merged_histograms" ? &request_.merged_histograms
                                                                      : nullptr;
     if (file == nullptr)
-      return wrong(value, key, "unknown key ([output] holds report, events, summary, histograms, "
-                               "merged_summary, merged_histograms, allow_devices)");
+      return wrong(value, key, "unknown key ([output] holds report, events, events_level, events_rejected, "
+                               "summary, histograms, merged_summary, merged_histograms, allow_devices)");
     std::string t;
     if (!text(value, key, t)) return false;
     *file = t;

@@ -85,6 +85,8 @@ std::vector<entry> entries(const run_request& r) {
   if (r.generate) range("generation", "theta_rad", *r.generate);
   if (r.report_file) text("output", "report", *r.report_file);
   if (r.hepmc_file) text("output", "events", *r.hepmc_file);
+  if (r.hepmc_level) whole("output", "events_level", *r.hepmc_level);
+  if (r.hepmc_rejected) flag("output", "events_rejected", *r.hepmc_rejected);
   if (r.summary_file) text("output", "summary", *r.summary_file);
   if (r.histograms_file) text("output", "histograms", *r.histograms_file);
   if (r.allow_devices) flag("output", "allow_devices", *r.allow_devices);

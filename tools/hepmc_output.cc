@@ -8,7 +8,11 @@
 // characters of std::to_chars in fewer instructions) and the cross-section
 // with nine digits (write_scientific8, likewise), because
 // building the event objects and WriterAscii's printf("%.16e") cost more
-// than generating the event.
+// than generating the event.  The generating thread only copies the event's
+// numbers (an event_record and its momenta) into a buffer of records; the
+// writer thread makes the text from them and hands it to the event sink,
+// so the text, the system calls and the compression run beside the
+// generator, and the bytes are those the event would have in any thread.
 #include "tools/hepmc_output.h"
 
 #include <HepMC3/Attribute.h>
@@ -20,6 +24,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <sstream>
 #include <string_view>
 
@@ -180,20 +185,81 @@ void put_particle(char*& end, int id, const line_words& links, const double* p, 
 constexpr std::size_t particle_line_size = 1 + 3 * 21 + 5 * 25 + 21 + 1;
 constexpr std::size_t opening_lines_size = 512;
 constexpr std::size_t event_text_size = opening_lines_size + (4 + 100) * particle_line_size;
-// The file's buffer: large writes cost fewer system calls.
-constexpr std::size_t file_buffer_size = 1 << 20;
+// The text handed to the sink at once: large writes cost fewer system calls.
+constexpr std::size_t text_buffer_size = 1 << 20;
+constexpr int most_photons = 100;
+
+// One event as the generating thread leaves it for the writer: the opening
+// lines' numbers, then the momenta (GeV) of P1, Q1, P2, Q2 and each photon,
+// four doubles each.
+struct event_record {
+  int64_t number;
+  double weight, xsec_nb, error_nb;
+  int64_t accepted, attempts;
+  int32_t photons;
+  int32_t beams_only;
+};
+constexpr std::size_t record_size(int32_t photons) {
+  return sizeof(event_record) + sizeof(double) * 4 * (4 + static_cast<std::size_t>(photons));
+}
+// A buffer of records: its first word holds the bytes used, records follow.
+constexpr std::size_t records_buffer_size = 1 << 18;
+constexpr std::size_t records_start = sizeof(uint64_t);
+
+// The Asciiv3 text of one event at `end`; the electron mass in GeV.
+char* put_event(char* end, const event_record& r, const double* momenta, double electron_mass) {
+  const bool beams_only = r.beams_only != 0;
+  put(end, 'E');
+  put_number(end, static_cast<long long>(static_cast<int>(r.number)));
+  put_number(end, static_cast<long long>(beams_only ? 0 : 1));
+  put_number(end, static_cast<long long>(beams_only ? 2 : 4 + r.photons));
+  put(end, "\nU GEV MM\nW");
+  put_number(end, r.weight, weight_number);
+  // The running cross-section in pb as GenCrossSection writes it: "%.8e"
+  // for both numbers, then the two counts.
+  put(end, "\nA 0 GenCrossSection");
+  put_fixed8(end, r.xsec_nb * pb_per_nb);
+  put_fixed8(end, r.error_nb * pb_per_nb);
+  put_number(end, static_cast<long long>(static_cast<long>(r.accepted)));
+  put_number(end, static_cast<long long>(static_cast<long>(r.attempts)));
+  put(end, '\n');
+  put_particle(end, 1, electron_beam, momenta, electron_mass, electron_mass_number, beam_end,
+               beam_numbers[0]);
+  put_particle(end, 2, positron_beam, momenta + 4, electron_mass, electron_mass_number, beam_end,
+               beam_numbers[1]);
+  if (!beams_only) {
+    // Vertex -1: the two beams in, the final state out.
+    put(end, "V -1 0 [1,2]\n");
+    put_particle(end, 3, electron_out, momenta + 8, electron_mass, electron_mass_number, final_end);
+    put_particle(end, 4, positron_out, momenta + 12, electron_mass, electron_mass_number,
+                 final_end);
+    for (int32_t i = 1; i <= r.photons; ++i)
+      put_particle(end, 4 + i, photon_out, momenta + 12 + 4 * i, 0.0, photon_mass_number,
+                   final_end);
+  }
+  return end;
+}
+
+double thread_cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 }  // namespace
 
 hepmc_output::hepmc_output() = default;
-hepmc_output::~hepmc_output() = default;
+hepmc_output::~hepmc_output() {
+  if (writer_.joinable()) {
+    queue_.end();
+    writer_.join();
+  }
+}
 
-bool hepmc_output::open(const std::string& path) {
-  file_buffer_.resize(file_buffer_size);
-  stream_.rdbuf()->pubsetbuf(file_buffer_.data(),
-                             static_cast<std::streamsize>(file_buffer_.size()));
-  stream_.open(path, std::ios::out | std::ios::trunc);
-  return stream_.is_open();
+bool hepmc_output::open(const std::string& path, event_compression compression, int level,
+                        int zstd_workers) {
+  sink_ = open_event_sink(path, compression, level, zstd_workers, error_);
+  return sink_ != nullptr;
 }
 
 void hepmc_output::begin(const run_description& run) {
@@ -237,55 +303,135 @@ void hepmc_output::begin(const run_description& run) {
   writer.close();
   std::string text = header.str();
   if (text.ends_with(listing_end)) text.resize(text.size() - listing_end.size());
-  stream_ << text;
-  lines_.resize(event_text_size);
+  electron_mass_ = QXPAR2.AMEL;
+  if (!sink_->write(text.data(), text.size())) {
+    writer_failed(sink_->error());
+    return;
+  }
+  records_.resize(records_buffer_size);
+  used_ = records_start;
+  writer_ = std::thread([this] { write_all(); });
 }
 
-void hepmc_output::write_event(int64_t number, double weight, double xsec_nb, double error_nb,
+bool hepmc_output::write_event(int64_t number, double weight, double xsec_nb, double error_nb,
                                int64_t accepted, int64_t attempts) {
+  if (failed_.load(std::memory_order_acquire)) return stop_writer();
   // A weighted attempt with a zero crude weight has had its final state
   // cleared by the dispatcher: it holds its beams only, without a vertex (a
   // vertex without outgoing particles is not written).
   const bool beams_only = MOMSET.P2[3] == 0 && MOMSET.Q2[3] == 0;
-  const int32_t photons = beams_only ? 0 : std::min(momset_photons(), 100);
-  char* const begin = lines_.data();
-  char* end = begin;
-  put(end, 'E');
-  put_number(end, static_cast<long long>(static_cast<int>(number)));
-  put_number(end, static_cast<long long>(beams_only ? 0 : 1));
-  put_number(end, static_cast<long long>(beams_only ? 2 : 4 + photons));
-  put(end, "\nU GEV MM\nW");
-  put_number(end, weight, weight_number);
-  // The running cross-section in pb as GenCrossSection writes it: "%.8e"
-  // for both numbers, then the two counts.
-  put(end, "\nA 0 GenCrossSection");
-  put_fixed8(end, xsec_nb * pb_per_nb);
-  put_fixed8(end, error_nb * pb_per_nb);
-  put_number(end, static_cast<long long>(static_cast<long>(accepted)));
-  put_number(end, static_cast<long long>(static_cast<long>(attempts)));
-  put(end, '\n');
-  put_particle(end, 1, electron_beam, MOMSET.P1, QXPAR2.AMEL, electron_mass_number, beam_end,
-               beam_numbers[0]);
-  put_particle(end, 2, positron_beam, MOMSET.Q1, QXPAR2.AMEL, electron_mass_number, beam_end,
-               beam_numbers[1]);
-  if (!beams_only) {
-    // Vertex -1: the two beams in, the final state out.
-    put(end, "V -1 0 [1,2]\n");
-    put_particle(end, 3, electron_out, MOMSET.P2, QXPAR2.AMEL, electron_mass_number, final_end);
-    put_particle(end, 4, positron_out, MOMSET.Q2, QXPAR2.AMEL, electron_mass_number, final_end);
-    for (int32_t i = 1; i <= photons; ++i) {
-      double k[4];
-      quorix::photon_row(MOMSET.PHO, i, k);
-      put_particle(end, 4 + i, photon_out, k, 0.0, photon_mass_number, final_end);
+  const int32_t photons = beams_only ? 0 : std::min(momset_photons(), most_photons);
+  if (used_ + record_size(photons) > records_.size()) {
+    hand_over(false);
+    if (failed_.load(std::memory_order_acquire)) return stop_writer();
+  }
+  char* const at = records_.data() + used_;
+  const event_record r{number,   weight,   xsec_nb, error_nb,
+                       accepted, attempts, photons, beams_only ? 1 : 0};
+  std::memcpy(at, &r, sizeof r);
+  double* momenta = reinterpret_cast<double*>(at + sizeof r);
+  std::memcpy(momenta, MOMSET.P1, sizeof(double) * 4);
+  std::memcpy(momenta + 4, MOMSET.Q1, sizeof(double) * 4);
+  std::memcpy(momenta + 8, MOMSET.P2, sizeof(double) * 4);
+  std::memcpy(momenta + 12, MOMSET.Q2, sizeof(double) * 4);
+  for (int32_t i = 1; i <= photons; ++i) quorix::photon_row(MOMSET.PHO, i, momenta + 12 + 4 * i);
+  last_ = used_;
+  used_ += record_size(photons);
+  any_ = true;
+  return true;
+}
+
+// The filled buffer goes to the writer; without its last record, which
+// then starts the next buffer, unless every record is to go.
+void hepmc_output::hand_over(bool with_last) {
+  const size_t handed = any_ && !with_last ? last_ : used_;
+  const size_t kept = used_ - handed;
+  char pending[record_size(most_photons)];
+  std::memcpy(pending, records_.data() + handed, kept);
+  const uint64_t bytes = handed;
+  std::memcpy(records_.data(), &bytes, sizeof bytes);
+  queue_.put(records_);  // an emptied buffer comes back
+  records_.resize(records_buffer_size);
+  std::memcpy(records_.data() + records_start, pending, kept);
+  last_ = records_start;
+  used_ = records_start + kept;
+}
+
+void hepmc_output::set_final_cross_section(double xsec_nb, double error_nb, int64_t accepted,
+                                           int64_t attempts) {
+  if (!any_) return;
+  event_record r;
+  std::memcpy(&r, records_.data() + last_, sizeof r);
+  r.xsec_nb = xsec_nb;
+  r.error_nb = error_nb;
+  r.accepted = accepted;
+  r.attempts = attempts;
+  std::memcpy(records_.data() + last_, &r, sizeof r);
+}
+
+// After a failed write: the writer thread, which has stopped taking
+// buffers, is joined before the caller ends the run.
+bool hepmc_output::stop_writer() {
+  if (writer_.joinable()) {
+    queue_.end();
+    writer_.join();
+  }
+  return false;
+}
+
+bool hepmc_output::writer_failed(const std::string& why) {
+  if (!failed_.load(std::memory_order_relaxed)) {
+    error_ = why;
+    failed_.store(true, std::memory_order_release);
+  }
+  return false;
+}
+
+// The writer thread: each buffer of records into text, the text into the
+// sink a megabyte at a time, then the listing's end and the stream's.
+void hepmc_output::write_all() {
+  std::vector<char> text(text_buffer_size + event_text_size);
+  char* end = text.data();
+  const auto flush = [&] {
+    const bool ok = sink_->write(text.data(), static_cast<size_t>(end - text.data()));
+    end = text.data();
+    return ok || writer_failed(sink_->error());
+  };
+  std::vector<char> records;
+  bool ok = true;
+  while (ok && queue_.take(records)) {
+    uint64_t bytes = 0;
+    std::memcpy(&bytes, records.data(), sizeof bytes);
+    for (size_t at = records_start; ok && at < bytes;) {
+      event_record r;
+      std::memcpy(&r, records.data() + at, sizeof r);
+      end = put_event(end, r, reinterpret_cast<const double*>(records.data() + at + sizeof r),
+                      electron_mass_);
+      at += record_size(r.photons);
+      if (static_cast<size_t>(end - text.data()) >= text_buffer_size) ok = flush();
     }
   }
-  stream_.write(begin, static_cast<std::streamsize>(end - begin));
+  if (!ok) {
+    queue_.abandon();
+  } else {
+    put(end, listing_end);
+    if (flush() && !sink_->close()) writer_failed(sink_->error());
+  }
+  writer_cpu_ = thread_cpu_seconds();
 }
 
 bool hepmc_output::close() {
-  if (run_info_) stream_ << listing_end;
-  stream_.close();
-  return !stream_.fail();
+  if (closed_) return !failed_.load(std::memory_order_acquire);
+  closed_ = true;
+  if (writer_.joinable()) {
+    if (used_ > records_start && !failed_.load(std::memory_order_acquire)) hand_over(true);
+    queue_.end();
+    writer_.join();
+  } else if (sink_ != nullptr && !failed_.load(std::memory_order_acquire)) {
+    // Opened without events begun: an empty file.
+    if (!sink_->close()) writer_failed(sink_->error());
+  }
+  return !failed_.load(std::memory_order_acquire);
 }
 
 }  // namespace quorix::tools

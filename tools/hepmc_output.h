@@ -1,12 +1,18 @@
 // HepMC3 ASCII event files of the quorix program: one GenEvent per event in
 // GeV and mm, the two beams into one vertex and the final state out of it,
-// the event weight and the running cross-section in pb (format Asciiv3).
+// the event weight and the running cross-section in pb (format Asciiv3),
+// plain or compressed.  The generating thread copies each event's numbers
+// into a buffer; a writer thread makes the text and writes or compresses it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/event_sink.h"
 
 namespace HepMC3 {
 class GenRunInfo;
@@ -34,23 +40,52 @@ class hepmc_output {
   hepmc_output(const hepmc_output&) = delete;
   hepmc_output& operator=(const hepmc_output&) = delete;
 
-  // Creates (or empties) the file; false when it cannot be written.
-  bool open(const std::string& path);
-  // Writes the run-info block; call once after open, before the first event.
+  // Creates (or empties) the file at `path` as a stream of the given
+  // compression and level; false with error() when it cannot be written.
+  // zstd_workers: libzstd's own threads beside the writer thread.
+  bool open(const std::string& path, event_compression compression = event_compression::plain,
+            int level = 0, int zstd_workers = 0);
+  // Writes the run-info block and starts the writer thread; call once after
+  // open, before the first event.  Takes the electron mass from QXPAR2.
   void begin(const run_description& run);
   // The event now in MOMSET, as event number `number`, with its weight and
   // the cross-section so far: xsec_nb and its absolute error in nb, after
-  // `accepted` events out of `attempts`.
-  void write_event(int64_t number, double weight, double xsec_nb, double error_nb, int64_t accepted,
+  // `accepted` events written with a non-zero weight out of `attempts`.
+  // False once a write of the file has failed (error() says why): the
+  // writer thread has then ended.
+  bool write_event(int64_t number, double weight, double xsec_nb, double error_nb, int64_t accepted,
                    int64_t attempts);
-  // Flushes and closes the file; false when any write failed.
+  // The cross-section and counts of the whole run, put on the last event
+  // written (which is kept back until close for that).
+  void set_final_cross_section(double xsec_nb, double error_nb, int64_t accepted, int64_t attempts);
+  // Writes what is left, ends the stream whole and closes the file; false
+  // with error() when any write failed.
   bool close();
+  // The reason of the first failure, as strerror words it.
+  const std::string& error() const { return error_; }
+  // CPU seconds of the writer thread, once closed.
+  double writer_cpu_seconds() const { return writer_cpu_; }
 
  private:
-  std::ofstream stream_;
+  void hand_over(bool with_last);
+  void write_all();  // the writer thread
+  bool writer_failed(const std::string& why);
+  bool stop_writer();
+
+  std::unique_ptr<event_sink> sink_;
   std::shared_ptr<HepMC3::GenRunInfo> run_info_;
-  std::string lines_;        // the text of one event, reused
-  std::string file_buffer_;  // the file stream's buffer
+  // The buffer being filled with event records, and where the last one
+  // starts (kept back: set_final_cross_section may change it).
+  std::vector<char> records_;
+  size_t used_ = 0, last_ = 0;
+  bool any_ = false;
+  double electron_mass_ = 0;  // GeV
+  buffer_queue queue_{8};
+  std::thread writer_;
+  std::atomic<bool> failed_{false};
+  std::string error_;  // written by the writer thread before failed_
+  double writer_cpu_ = 0;
+  bool closed_ = false;
 };
 
 }  // namespace quorix::tools

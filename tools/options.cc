@@ -50,7 +50,12 @@ const char* const usage =
     "                 (KeyRem 0); events then miss their momentum\n"
     "  --report FILE  file for the reports of unit 16 (default fort.16)\n"
     "  --allow-devices  outputs may be devices or FIFOs (written in place)\n"
-    "  --hepmc FILE   write the events to FILE in HepMC3 ASCII format\n"
+    "  --hepmc FILE   write the events to FILE in HepMC3 ASCII format; FILE.gz\n"
+    "                 and FILE.zst are compressed (gzip, zstd)\n"
+    "  --hepmc-level N  compression level 1..9 of a .gz or .zst event file\n"
+    "                 (default 1)\n"
+    "  --hepmc-rejected  weighted runs: write the rejected attempts (weight 0,\n"
+    "                 beams only) too\n"
     "  --summary FILE write the result of the run to FILE as JSON\n"
     "  --histograms FILE  write the histogram store to FILE at the end\n"
     "  --select KIND  also compute the cross-section inside an event selection,\n"
@@ -149,6 +154,11 @@ parsed_options parse_options(const std::vector<std::string_view>& args) {
       given("settings.allow_unknown_names", arg);
       continue;
     }
+    if (arg == "--hepmc-rejected") {
+      o.hepmc_rejected = true;
+      given("output.events_rejected", arg);
+      continue;
+    }
     if (arg == "--remove-soft") {
       o.remove_soft = true;
       given("remove_soft", arg);
@@ -167,7 +177,7 @@ parsed_options parse_options(const std::vector<std::string_view>& args) {
         name == "--hepmc" || name == "--generator" || name == "--keyopt" || name == "--keyrad" ||
         name == "--summary" || name == "--histograms" || name == "--select" || name == "--theta" ||
         name == "--narrow" || name == "--zmin" || name == "--cone" || name == "--generate" ||
-        name == "--card" || name == "--task";
+        name == "--card" || name == "--task" || name == "--hepmc-level";
     if (!takes_value) {
       if (arg.starts_with("-"))
         return refused(usage_error, "unknown option " + std::string(arg) + " (see quorix --help)");
@@ -198,6 +208,14 @@ parsed_options parse_options(const std::vector<std::string_view>& args) {
         return refused(usage_error, option + ": not a whole number: '" + std::string(value) + "'");
       (name == "--keyopt" ? o.key_opt : o.key_rad) = number;
       given(name == "--keyopt" ? "keys.KeyOpt" : "keys.KeyRad", name);
+      continue;
+    }
+    if (name == "--hepmc-level") {
+      int64_t number = 0;
+      if (!parse_integer(value, number) || number < 1 || number > 9)
+        return refused(usage_error, "--hepmc-level must be a whole number from 1 to 9: '" + std::string(value) + "'");
+      o.hepmc_level = number;
+      given("output.events_level", name);
       continue;
     }
     if (name == "--events" || name == "--seed" || name == "--task") {

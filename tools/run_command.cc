@@ -23,6 +23,7 @@
 #include "run/run.h"
 #include "tools/card.h"
 #include "tools/event_loop.h"
+#include "tools/event_sink.h"
 #include "tools/hepmc_output.h"
 #include "tools/options.h"
 #include "tools/output_guard.h"
@@ -37,6 +38,10 @@ namespace {
 constexpr int32_t report_unit = 16;
 constexpr int32_t histogram_unit = 21;  // the store file of --histograms
 constexpr size_t longest_unit_file_name = 255;
+// libzstd's compression thread beside the event writer's: the generator,
+// the writer and it fit on three cores, and a zstd file then keeps up with
+// the generator (README, "Event files"); two such threads would make four.
+constexpr int event_file_zstd_workers = 1;
 
 // One line on standard error and the exit status; units are flushed first
 // so the message comes after anything the package printed.  Outputs not yet
@@ -191,8 +196,15 @@ int run_main(const std::vector<std::string_view>& args) {
   if (io::open(report_unit, guard.write_name(report)) != 0)
     fail(file_error, "cannot write the report file " + plan.report_file);
   hepmc_output events_file;
-  if (events != none && !events_file.open(guard.write_name(events)))
-    fail(file_error, "cannot write the event file " + plan.hepmc_file + ": " + std::strerror(errno));
+  if (events != none) {
+    // The compression by the final name's suffix (checked in the plan).
+    event_compression compression = event_compression::plain;
+    std::string unused;
+    compression_of(plan.hepmc_file, compression, unused);
+    const int level = static_cast<int>(plan.request.hepmc_level.value_or(default_level(compression)));
+    if (!events_file.open(guard.write_name(events), compression, level, event_file_zstd_workers))
+      fail(file_error, "cannot write the event file " + plan.hepmc_file + ": " + events_file.error());
+  }
 
   stop_note = "the generator stopped (its message is above or in " + plan.report_file + ")";
   stopped_guard = &guard;
@@ -210,7 +222,10 @@ int run_main(const std::vector<std::string_view>& args) {
 
   event_dump dump(EVENTCONTROL.EVENTSTOPRINT);
   selection_consumer selected(selections, edge_check);
-  event_file_consumer event_writer(events_file, plan.id);
+  event_file_consumer event_writer(events_file, plan.id, plan.request.hepmc_rejected.value_or(false),
+                                   [&plan](const std::string& why) {
+                                     fail(file_error, "writing the event file " + plan.hepmc_file + " failed: " + why);
+                                   });
   progress_line progress(plan.events);
   std::vector<event_consumer*> consumers = {&dump};
   if (plan.selecting()) consumers.push_back(&selected);
@@ -238,7 +253,8 @@ int run_main(const std::vector<std::string_view>& args) {
     fail(stopped_status, none);
 
   if (events != none) {
-    if (!events_file.close()) fail(file_error, "writing the event file " + plan.hepmc_file + " failed");
+    if (!events_file.close())
+      fail(file_error, "writing the event file " + plan.hepmc_file + " failed: " + events_file.error());
     commit(guard, events, "event file " + plan.hepmc_file);
   }
   if (histograms != none) {

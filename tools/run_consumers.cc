@@ -29,10 +29,25 @@ void selection_consumer::event(int64_t, double weight) {
 }
 
 void event_file_consumer::event(int64_t n, double weight) {
+  last_ = n;
+  if (weight != 0)
+    ++accepted_;
+  else if (!rejected_)
+    return;
   // The running cross-section (nb) and relative error, without printing
   // (DORNAV's mode 1 would print its sampler's line every event).
   quorix_results(result_, counts_);
-  file_.write_event(n, weight, result_[9], result_[9] * result_[10], n, attempts_of(g_, n));
+  if (!file_.write_event(n, weight, result_[9], result_[9] * result_[10], accepted_,
+                         attempts_of(g_, n)))
+    failed_(file_.error());
+}
+
+// After the last attempt the running values are the run's.
+void event_file_consumer::finish() {
+  if (last_ == 0) return;
+  quorix_results(result_, counts_);
+  file_.set_final_cross_section(result_[9], result_[9] * result_[10], accepted_,
+                                attempts_of(g_, last_));
 }
 
 progress_line::progress_line(int64_t total)

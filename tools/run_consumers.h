@@ -6,6 +6,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
 
 #include "tools/event_loop.h"
 #include "tools/generation_range.h"
@@ -37,15 +40,26 @@ class selection_consumer : public event_consumer {
 };
 
 // Every event into the event file, with the cross-section so far from the
-// dispatcher's mode 1 (it prints nothing).
+// dispatcher's mode 1 (it prints nothing) and the counts HepMC3 means:
+// events of non-zero weight and attempts.  A weighted attempt of weight 0
+// is left out unless `rejected` keeps it; the weights of the others and the
+// cross-section are the same either way.  The last event written carries
+// the run's final cross-section.  `failed` is called with the reason when
+// a write of the file fails, and does not return.
 class event_file_consumer : public event_consumer {
  public:
-  event_file_consumer(hepmc_output& file, generator g) : file_(file), g_(g) {}
+  event_file_consumer(hepmc_output& file, generator g, bool rejected,
+                      std::function<void(const std::string&)> failed)
+      : file_(file), g_(g), rejected_(rejected), failed_(std::move(failed)) {}
   void event(int64_t n, double weight) override;
+  void finish() override;
 
  private:
   hepmc_output& file_;
   generator g_;
+  bool rejected_;
+  std::function<void(const std::string&)> failed_;
+  int64_t accepted_ = 0, last_ = 0;
   // Results of the final modes go to vectors of their own, so the input
   // vectors stay as they were given.
   double result_[100] = {};

@@ -16,6 +16,7 @@
 #include "multiphoton/multiphoton.h"
 #include "run/run.h"
 #include "tools/command_file.h"
+#include "tools/event_sink.h"
 #include "tools/options.h"
 
 namespace quorix::tools {
@@ -142,6 +143,13 @@ refusal resolve_task(const run_request& r, run_plan& p) {
     else
       *o.out = name;
   }
+  // The event file's compression, by its final name's suffix.
+  event_compression compression = event_compression::plain;
+  if (std::string why; !p.hepmc_file.empty() && !compression_of(p.hepmc_file, compression, why))
+    return {usage_error, r.origin_of("output.events") + ": " + why};
+  if (r.hepmc_level && compression == event_compression::plain)
+    return {usage_error, r.origin_of("output.events_level") + " sets the compression of a .gz or .zst event file, " +
+                             (p.hepmc_file.empty() ? "but no event file is written" : p.hepmc_file + " is plain text")};
   if (p.report_file.size() > longest_unit_file_name)
     return {file_error, "the name of the report file is longer than 255 characters"};
   if (p.histograms_file.size() > longest_unit_file_name)
@@ -212,6 +220,8 @@ run_request overlay(const run_request& under, const run_request& over) {
   take(r.report_file, over.report_file);
   take(r.allow_devices, over.allow_devices);
   take(r.hepmc_file, over.hepmc_file);
+  take(r.hepmc_level, over.hepmc_level);
+  take(r.hepmc_rejected, over.hepmc_rejected);
   take(r.summary_file, over.summary_file);
   take(r.histograms_file, over.histograms_file);
   take(r.task, over.task);
@@ -291,6 +301,8 @@ run_request resolved_request(const run_plan& p) {
   r.generate = p.generated;
   r.report_file = p.request.report_file.value_or("fort.16");
   r.hepmc_file = p.request.hepmc_file;
+  r.hepmc_level = p.request.hepmc_level;
+  r.hepmc_rejected = p.request.hepmc_rejected;
   r.summary_file = p.request.summary_file;
   r.histograms_file = p.request.histograms_file;
   r.allow_devices = p.request.allow_devices;

@@ -64,6 +64,10 @@ struct run_request {
   // Outputs; a name may hold "{task}", the task number of a batch job.
   std::optional<std::string> report_file, hepmc_file, summary_file, histograms_file;
   std::optional<bool> allow_devices;  // outputs may be devices or FIFOs, written in place
+  // The event file: compression level of a .gz or .zst file (1..9), and
+  // whether weighted attempts of zero weight are written too.
+  std::optional<int64_t> hepmc_level;
+  std::optional<bool> hepmc_rejected;
   // Batch arrays: this job's task number and the number of tasks.
   std::optional<int64_t> task, tasks;
   std::optional<std::string> merged_summary, merged_histograms;  // quorix merge --card

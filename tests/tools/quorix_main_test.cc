@@ -283,7 +283,7 @@ TEST(QuorixProgram, OutputErrorsFailTheRun) {
       {{"--events", "2000", "--report", "/dev/full", "--allow-devices"},
        "quorix: writing the report file /dev/full failed"},
       {{"--events", "2000", "--hepmc", "/dev/full", "--allow-devices"},
-       "quorix: writing the event file /dev/full failed"},
+       "quorix: writing the event file /dev/full failed: No space left on device"},
       {{"--events", "20", "--summary", "/dev/full", "--allow-devices"},
        "quorix: writing the summary file /dev/full failed: the write did not complete"},
       {{"--events", "20", "--histograms", "/dev/full", "--allow-devices"},
@@ -545,7 +545,7 @@ TEST(QuorixProgram, SeedSelectsTheStream) {
 TEST(QuorixProgram, WeightedEventsCarryTheirWeights) {
   constexpr int events = 400;
   const program_result r =
-      run_program({"--weighted", "--events=400", "--hepmc=w.hepmc", "--report=w.txt"});
+      run_program({"--weighted", "--events=400", "--hepmc=w.hepmc", "--hepmc-rejected", "--report=w.txt"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_FALSE(exists("fort.16"));
   EXPECT_NE(read_file("w.txt").find("WINDOW C"), std::string::npos);
@@ -1116,7 +1116,7 @@ TEST(QuorixProgram, EventRecordsBalanceFourMomentum) {
   for (const balance_case& c : runs) {
     std::vector<std::string> args = c.args;
     SCOPED_TRACE(args[1]);
-    args.insert(args.end(), {"--hepmc", "b.hepmc"});
+    args.insert(args.end(), {"--hepmc", "b.hepmc", "--hepmc-rejected"});
     const program_result r = run_program(args);
     ASSERT_EQ(r.status, 0) << r.err;
     std::shared_ptr<HepMC3::GenRunInfo> run;

@@ -361,7 +361,8 @@ TEST(RunCard, InterruptedRunsCloseTheirOutputsWhole) {
       dup2(out, STDOUT_FILENO);
       dup2(err, STDERR_FILENO);
       execl(QUORIX_PROGRAM, QUORIX_PROGRAM, "--events", "100000000", "--weighted", "--seed", seed.c_str(),
-            "--hepmc", "i.hepmc", "--summary", summary_name.c_str(), "--report", "i.16", static_cast<char*>(nullptr));
+            "--hepmc", "i.hepmc", "--hepmc-rejected", "--summary", summary_name.c_str(), "--report", "i.16",
+            static_cast<char*>(nullptr));
       _exit(127);
     }
     // Until the run is generating: its event file's temporary has events.
