@@ -28,6 +28,7 @@
 #include "tools/options.h"
 #include "tools/output_guard.h"
 #include "tools/run_consumers.h"
+#include "tools/run_parts.h"
 #include "tools/run_plan.h"
 #include "tools/run_report.h"
 #include "tools/validity.h"
@@ -38,10 +39,6 @@ namespace {
 constexpr int32_t report_unit = 16;
 constexpr int32_t histogram_unit = 21;  // the store file of --histograms
 constexpr size_t longest_unit_file_name = 255;
-// libzstd's compression thread beside the event writer's: the generator,
-// the writer and it fit on three cores, and a zstd file then keeps up with
-// the generator (README, "Event files"); two such threads would make four.
-constexpr int event_file_zstd_workers = 1;
 
 // One line on standard error and the exit status; units are flushed first
 // so the message comes after anything the package printed.  Outputs not yet
@@ -100,50 +97,6 @@ run_plan plan_of(const options& o) {
   return plan;
 }
 
-// The HepMC3 run information of the run.
-run_description description_of(const run_plan& p) {
-  run_description run;
-  run.generator_version = QUORIX_VERSION;
-  run.generator = p.name;
-  run.command_file = p.settings_from_card   ? "run card " + p.card_file
-                     : p.command_file.empty() ? "built-in default"
-                                              : p.command_file;
-  run.seed = p.seed;
-  run.seed_given = p.seed_given;
-  run.key_opt = p.npar[0];
-  run.key_rad = p.npar[1];
-  run.energy = EVENTCONTROL.ENERGY;
-  run.theta_min = EVENTCONTROL.THETAMIN;
-  run.theta_max = EVENTCONTROL.THETAMAX;
-  run.ir_cut = EVENTCONTROL.IRCUT;
-  // The transfer range every generator covers, as QUORX4 takes it.
-  double transfers[100] = {};
-  int32_t unused_words[100] = {};
-  if (p.default_inputs)
-    host_inputs(EVENTCONTROL, false, transfers, unused_words);
-  else
-    generator_inputs_for_range(generator::quorx4, EVENTCONTROL, p.generated, transfers);
-  run.transfer_min = transfers[1];
-  run.transfer_max = transfers[2];
-  run.soft_photons_removed = p.id == generator::quorx4 && option_digit(p.npar[0], 100) == 0;
-  return run;
-}
-
-// The selections of the plan, each at every zmin.
-std::vector<selection_cuts> cuts_of(const run_plan& p) {
-  std::vector<selection_cuts> cuts;
-  for (const selection_kind kind : p.kinds) {
-    selection_cuts c;
-    c.kind = kind;
-    c.theta = p.selected;
-    c.asymmetric = p.asymmetric;
-    c.narrow = p.narrow;
-    c.cone = kind == selection_kind::calo ? p.cone : 0;
-    cuts.push_back(c);
-  }
-  return cuts;
-}
-
 void commit(output_guard& guard, size_t i, const std::string& what) {
   std::string why;
   if (!guard.commit(i, why)) fail(file_error, "cannot put the " + what + " in place: " + why);
@@ -196,28 +149,14 @@ int run_main(const std::vector<std::string_view>& args) {
   if (io::open(report_unit, guard.write_name(report)) != 0)
     fail(file_error, "cannot write the report file " + plan.report_file);
   hepmc_output events_file;
-  if (events != none) {
-    // The compression by the final name's suffix (checked in the plan).
-    event_compression compression = event_compression::plain;
-    std::string unused;
-    compression_of(plan.hepmc_file, compression, unused);
-    const int level = static_cast<int>(plan.request.hepmc_level.value_or(default_level(compression)));
-    if (!events_file.open(guard.write_name(events), compression, level, event_file_zstd_workers))
-      fail(file_error, "cannot write the event file " + plan.hepmc_file + ": " + events_file.error());
-  }
+  if (std::string why; events != none && !open_event_file(events_file, plan, guard.write_name(events), why))
+    fail(file_error, "cannot write the event file " + plan.hepmc_file + ": " + why);
 
   stop_note = "the generator stopped (its message is above or in " + plan.report_file + ")";
   stopped_guard = &guard;
   stopped_report = report;
   io::set_stop_status(stopped_status, note_stop);
-  glimit(host_store_capacity);
-
-  // KeyRnd 1 of the option word selects marran.
-  if (plan.seed_given) marini(plan.seed, 0, 0);
-  quorix(-1, plan.xpar, plan.npar);
-  // Nothing of the program reads QUORX4's alternative weights: its weighted
-  // events make WTMAIN alone (the same bits), not the whole WTVEC.
-  if (plan.id == generator::quorx4 && plan.weighted) quorx4_weight_vector(false);
+  start_generator(plan);
   if (events != none) events_file.begin(description_of(plan));
 
   event_dump dump(EVENTCONTROL.EVENTSTOPRINT);

@@ -23,6 +23,7 @@
 #include "tools/hepmc_output.h"
 #include "tools/output_guard.h"
 #include "tools/run_consumers.h"
+#include "tools/run_parts.h"
 #include "tools/run_plan.h"
 #include "tools/run_report.h"
 #include "tools/validity.h"
@@ -68,47 +69,6 @@ void throw_if_stopped() {
 
 void throw_on(const refusal& r) {
   if (r) throw session_error(r.status, r.message);
-}
-
-run_description description_of(const run_plan& p) {
-  run_description run;
-  run.generator_version = QUORIX_VERSION;
-  run.generator = p.name;
-  run.command_file = p.settings_from_card   ? "run card " + p.card_file
-                     : p.command_file.empty() ? "built-in default"
-                                              : p.command_file;
-  run.seed = p.seed;
-  run.seed_given = p.seed_given;
-  run.key_opt = p.npar[0];
-  run.key_rad = p.npar[1];
-  run.energy = EVENTCONTROL.ENERGY;
-  run.theta_min = EVENTCONTROL.THETAMIN;
-  run.theta_max = EVENTCONTROL.THETAMAX;
-  run.ir_cut = EVENTCONTROL.IRCUT;
-  double transfers[100] = {};
-  int32_t unused_words[100] = {};
-  if (p.default_inputs)
-    host_inputs(EVENTCONTROL, false, transfers, unused_words);
-  else
-    generator_inputs_for_range(generator::quorx4, EVENTCONTROL, p.generated, transfers);
-  run.transfer_min = transfers[1];
-  run.transfer_max = transfers[2];
-  run.soft_photons_removed = p.id == generator::quorx4 && option_digit(p.npar[0], 100) == 0;
-  return run;
-}
-
-std::vector<selection_cuts> cuts_of(const run_plan& p) {
-  std::vector<selection_cuts> cuts;
-  for (const selection_kind kind : p.kinds) {
-    selection_cuts c;
-    c.kind = kind;
-    c.theta = p.selected;
-    c.asymmetric = p.asymmetric;
-    c.narrow = p.narrow;
-    c.cone = kind == selection_kind::calo ? p.cone : 0;
-    cuts.push_back(c);
-  }
-  return cuts;
 }
 
 }  // namespace
@@ -174,27 +134,24 @@ run_session::run_session(const run_request& card, const std::string& card_file, 
 
     if (io::open(report_unit, guard.write_name(s_->report)) != 0)
       throw session_error(file_error, "cannot write the report file " + plan.report_file);
-    if (s_->events_file_index != none && !s_->events_file.open(guard.write_name(s_->events_file_index)))
-      throw session_error(file_error,
-                          "cannot write the event file " + plan.hepmc_file + ": " + std::strerror(errno));
+    if (std::string why; s_->events_file_index != none &&
+                         !open_event_file(s_->events_file, plan, guard.write_name(s_->events_file_index), why))
+      throw session_error(file_error, "cannot write the event file " + plan.hepmc_file + ": " + why);
 
     stop_note = "the generator stopped (its message is above or in " + plan.report_file + ")";
     stopped_guard = &guard;
     stopped_report = s_->report;
     io::set_stop_status(stopped_status, note_stop);
     generator_initialized = true;
-    glimit(host_store_capacity);
-    // KeyRnd 1 of the option word selects marran.
-    if (plan.seed_given) marini(plan.seed, 0, 0);
-    quorix(-1, plan.xpar, plan.npar);
-    // QUORX4's weighted events need WTMAIN alone (the same bits), not the
-    // whole WTVEC, as in the program.
-    if (plan.id == generator::quorx4 && plan.weighted) quorx4_weight_vector(false);
+    start_generator(plan);
     if (s_->events_file_index != none) s_->events_file.begin(description_of(plan));
 
     s_->dump = std::make_unique<event_dump>(EVENTCONTROL.EVENTSTOPRINT);
     s_->selected = std::make_unique<selection_consumer>(*s_->selections, *s_->edge_check);
-    s_->event_writer = std::make_unique<event_file_consumer>(s_->events_file, plan.id);
+    s_->event_writer = std::make_unique<event_file_consumer>(
+        s_->events_file, plan.id, plan.request.hepmc_rejected.value_or(false), [&plan](const std::string& why) {
+          throw session_error(file_error, "writing the event file " + plan.hepmc_file + " failed: " + why);
+        });
     s_->consumers = {s_->dump.get()};
     if (plan.selecting()) s_->consumers.push_back(s_->selected.get());
     if (s_->events_file_index != none) s_->consumers.push_back(s_->event_writer.get());

@@ -74,12 +74,17 @@ class Events(InDirectory):
     """The batches hold the program's events bit for bit."""
 
     def same_events(self, generator, weighted, events, batch_size):
+        # Weighted files (DORNAV's always) keep their rejected attempts here,
+        # so that event i of the file is the generator's i-th.
+        keep = weighted or generator == "DORNAV"
         program("--generator", generator, "--events", str(events), "--seed", "4711",
-                *(["--weighted"] if weighted else []), "--hepmc", "program.hepmc")
+                *(["--weighted"] if weighted else []), *(["--hepmc-rejected"] if keep else []),
+                "--hepmc", "program.hepmc")
         w, leptons, photons, counts, xsec = read_hepmc("program.hepmc")
         got = {"w": [], "l": [], "p": [], "c": []}
         with quorix.Generator(generator=generator, events=events, seed=4711, weighted=weighted,
-                              output={"report": "python.16", "events": "python.hepmc"}) as gen:
+                              output={"report": "python.16", "events": "python.hepmc",
+                                      **({"events_rejected": True} if keep else {})}) as gen:
             self.assertEqual(gen.events, events)
             for batch in gen.batches(batch_size):
                 self.assertEqual(batch.first, gen.events_done - len(batch) + 1)

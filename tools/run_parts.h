@@ -1,0 +1,28 @@
+// The steps of a run that the program's run command and a library session
+// (the Python module) take alike: the event file's run information and its
+// opening as the plan names it, the selections of the plan, and the
+// generator started with the plan's seed and inputs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/hepmc_output.h"
+#include "tools/run_plan.h"
+#include "tools/selection.h"
+
+namespace quorix::tools {
+
+// The HepMC3 run information of the run.
+run_description description_of(const run_plan& plan);
+// The selections of the plan, each to be evaluated at every zmin.
+std::vector<selection_cuts> cuts_of(const run_plan& plan);
+// Opens the event file under write_name, compressed as the plan's final
+// name says at the plan's level; false with the reason when it cannot.
+bool open_event_file(hepmc_output& file, const run_plan& plan, const std::string& write_name, std::string& why);
+// The store's capacity, marran's seed, the generator initialized with the
+// plan's inputs (quorix(-1): the banner and input report), and QUORX4's
+// weighted events with WTMAIN alone, which is all the program reads.
+void start_generator(run_plan& plan);
+
+}  // namespace quorix::tools
