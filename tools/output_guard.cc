@@ -130,6 +130,8 @@ bool same_file(const std::string& a, const std::string& b) {
 
 output_guard::~output_guard() {
   discard();
+  for (file& out : outputs_)
+    if (out.held >= 0) ::close(out.held);
   live_guards().erase(this);
 }
 
@@ -140,12 +142,12 @@ void output_guard::discard_all_at_exit() {
 }
 
 void output_guard::input(std::string what, std::string path) {
-  inputs_.push_back({"", std::move(what), std::move(path), "", "", false, false, false});
+  inputs_.push_back({"", std::move(what), std::move(path), "", "", false, false, false, -1});
 }
 
 size_t output_guard::output(std::string option, std::string what, std::string path) {
   outputs_.push_back({std::move(option), std::move(what), std::move(path), "", "", false, false,
-                      false});
+                      false, -1});
   return outputs_.size() - 1;
 }
 
@@ -189,11 +191,13 @@ std::string output_guard::check() {
                " is not a regular file (a device or FIFO): give --allow-devices to write to it";
       out.direct = true;
       out.target = out.temporary = out.path;
-      // A FIFO nobody reads would block the run at its first write.
+      // A FIFO nobody reads would block the run at its first write.  The
+      // write end opened to find out stays open until the guard goes:
+      // closing it now would end the reader's input before the run writes.
       const int fd = ::open(out.path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
       if (fd < 0 && errno == ENXIO) return out.what + " " + out.path + " is a FIFO without a reader";
       if (fd < 0) return "cannot write " + out.what + " " + out.path + ": " + quoted_reason(errno);
-      ::close(fd);
+      out.held = fd;
       continue;
     }
     out.target = link_target(out.path);

@@ -77,6 +77,7 @@ class output_guard {
     bool direct = false;    // written in place (a device or FIFO)
     bool committed = false;
     bool created = false;   // temporary created and not yet moved or removed
+    int held = -1;          // a FIFO's write end, held so that its reader sees no end early
   };
   std::vector<file> inputs_, outputs_;
   int status_ = 0;

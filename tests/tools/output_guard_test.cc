@@ -5,6 +5,7 @@
 // another live run's temporary refused, a dead one's removed.
 #include "tools/output_guard.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -86,6 +87,26 @@ TEST(OutputGuard, CollisionsDevicesAndOtherRunsAreRefused) {
     g.output("--report", "the report file", c.path);
     EXPECT_EQ(g.check(), c.message);
   }
+  // A FIFO with a reader gets the whole output, and the reader no end of it
+  // before the run is done.
+  ::mkfifo("read.fifo", 0644);
+  const pid_t reader = fork();
+  if (reader == 0) {
+    const int in = ::open("read.fifo", O_RDONLY);
+    const int out = ::open("from_fifo.json", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(in, buffer, sizeof buffer)) > 0;)
+      if (::write(out, buffer, static_cast<size_t>(n)) != n) _exit(1);
+    _exit(0);
+  }
+  // The reader waits in its open (which counts it as the FIFO's reader)
+  // and stops at the first end of its input.
+  usleep(200000);
+  const auto piped = quorix::testing::run_program({"--events", "5", "--summary", "read.fifo", "--allow-devices"});
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  ::waitpid(reader, nullptr, 0);
+  EXPECT_NE(read_file("from_fifo.json").find("\"cross_section_nb\""), std::string::npos);
+
   output_guard devices;
   devices.allow_devices(true);
   const size_t null = devices.output("--hepmc", "the event file", "/dev/null");
