@@ -83,8 +83,8 @@ def main():
     points = []
     for scan in o.scans:
         if ":" in scan:
-            gen, spec = scan.split(":", 1)
-            name, values = spec.split("=", 1)
+            gen, setting = scan.split(":", 1)
+            name, values = setting.split("=", 1)
             points += [(gen, name, float(v)) for v in values.split(",")]
             continue
         names = list(SCANS) if scan == "all" else [scan]

@@ -246,28 +246,12 @@ TEST(EventFiles, WeightedFilesLeaveOutRejectedAttempts) {
 // The program run with a limit on the size of the files it writes (a disk
 // that fills): writes past it fail with EFBIG, not a signal.
 program_result run_with_file_limit(const std::vector<std::string>& args, rlim_t bytes) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int out = ::open("program.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open("program.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(out, STDOUT_FILENO);
-    dup2(err, STDERR_FILENO);
-    signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{bytes, bytes};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    std::vector<char*> argv{const_cast<char*>(QUORIX_PROGRAM)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(QUORIX_PROGRAM, argv.data());
-    _exit(127);
-  }
-  int wait_status = 0;
-  waitpid(pid, &wait_status, 0);
-  program_result r;
-  r.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-  r.out = read_file("program.out");
-  r.err = read_file("program.err");
-  return r;
+  return quorix::testing::wait_program(
+      quorix::testing::start_program(args, "program.out", "program.err", [bytes] {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, bytes};
+        setrlimit(RLIMIT_FSIZE, &limit);
+      }));
 }
 
 std::vector<std::string> files_here() {
@@ -343,24 +327,10 @@ TEST(EventFiles, BadNamesAndFailedWritesLeaveNoFile) {
 // the stream ends with its closing block, and its last event carries the
 // cross-section and attempts of the summary of the events made.
 TEST(EventFiles, InterruptedRunsEndTheirCompressedStreamWhole) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int out = ::open("i.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open("i.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(out, STDOUT_FILENO);
-    dup2(err, STDERR_FILENO);
-    execl(QUORIX_PROGRAM, QUORIX_PROGRAM, "--events", "100000000", "--weighted", "--seed", "5",
-          "--hepmc", "i.hepmc.zst", "--summary", "i.json", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  for (int wait = 0; wait < 400 && read_file("i.out").find("QUORX4") == std::string::npos; ++wait)
-    usleep(10000);
-  usleep(300000);
-  ::kill(pid, SIGINT);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 4);
+  const program_result r = quorix::testing::interrupt_program(
+      {"--events", "100000000", "--weighted", "--seed", "5", "--hepmc", "i.hepmc.zst", "--summary", "i.json"},
+      SIGINT);
+  EXPECT_EQ(r.status, 4);
   bool whole = false;
   const std::string text = decompressed("i.hepmc.zst", decompressing_buffer::zstd, whole);
   EXPECT_TRUE(whole);

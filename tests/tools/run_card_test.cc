@@ -354,32 +354,18 @@ TEST(RunCard, InterruptedRunsCloseTheirOutputsWhole) {
     std::remove("i.hepmc");
     const std::string summary_name = "i" + std::to_string(signal) + ".json";
     const std::string seed = std::to_string(signal);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const int out = ::open("i.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int err = ::open("i.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(out, STDOUT_FILENO);
-      dup2(err, STDERR_FILENO);
-      execl(QUORIX_PROGRAM, QUORIX_PROGRAM, "--events", "100000000", "--weighted", "--seed", seed.c_str(),
-            "--hepmc", "i.hepmc", "--hepmc-rejected", "--summary", summary_name.c_str(), "--report", "i.16",
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    // Until the run is generating: its event file's temporary has events.
-    for (int wait = 0; wait < 400 && read_file("i.out").find("QUORX4") == std::string::npos; ++wait) usleep(10000);
-    usleep(300000);
-    ::kill(pid, signal);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 4);
+    const program_result r = quorix::testing::interrupt_program(
+        {"--events", "100000000", "--weighted", "--seed", seed, "--hepmc", "i.hepmc", "--hepmc-rejected",
+         "--summary", summary_name, "--report", "i.16"},
+        signal);
+    EXPECT_EQ(r.status, 4);
     const nlohmann::json s = summary(summary_name);
     EXPECT_EQ(s["complete"], false);
     const int64_t events = s["events"];
     EXPECT_GT(events, 0);
     EXPECT_LT(events, 100000000);
     EXPECT_GE(s["attempts"].get<int64_t>(), events);
-    EXPECT_NE(read_file("i.err").find(" events: the outputs hold those events (the summary says \"complete\": false)\n"),
+    EXPECT_NE(r.err.find(" events: the outputs hold those events (the summary says \"complete\": false)\n"),
               std::string::npos);
     const std::string file = read_file("i.hepmc");
     EXPECT_TRUE(file.ends_with("HepMC::Asciiv3-END_EVENT_LISTING\n\n"));
