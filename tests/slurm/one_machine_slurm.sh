@@ -9,13 +9,16 @@ action=$1
 dir=$(mkdir -p "$2" && cd "$2" && pwd)
 
 stop() {
-  for pid_file in "$dir/slurmd.pid" "$dir/slurmctld.pid" "$dir/munge/munged.pid"; do
+  munge=$(cat "$dir/munge_dir" 2>/dev/null || true)
+  for pid_file in "$dir/slurmd.pid" "$dir/slurmctld.pid" ${munge:+"$munge/munged.pid"}; do
     [ -f "$pid_file" ] || continue
     pid=$(cat "$pid_file")
     kill "$pid" 2>/dev/null || true
     for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     rm -f "$pid_file"
   done
+  [ -z "$munge" ] || rm -rf "$munge"
+  rm -f "$dir/munge_dir"
 }
 
 if [ "$action" = stop ]; then
@@ -29,15 +32,18 @@ cpus=$(nproc)
 ctld_port=${QUORIX_SLURM_PORT:-16817}
 d_port=$((ctld_port + 1))
 
-# munge: the key and sockets in our directory, owned by the munge user.
-mkdir -p "$dir/munge"
-dd if=/dev/urandom of="$dir/munge/munge.key" bs=1024 count=1 2>/dev/null
-chown -R munge:munge "$dir/munge"
-chmod 700 "$dir/munge"
-chmod 400 "$dir/munge/munge.key"
-runuser -u munge -- /usr/sbin/munged --key-file="$dir/munge/munge.key" \
-  --socket="$dir/munge/munge.socket" --pid-file="$dir/munge/munged.pid" \
-  --log-file="$dir/munge/munged.log" --seed-file="$dir/munge/munged.seed" --force
+# munge: the key and sockets in a directory of its own under /tmp, owned by
+# the munge user, which may not be able to reach into DIR (a checkout in a
+# private directory); its name is kept in DIR/munge_dir for stop.
+munge=$(mktemp -d /tmp/quorix-munge.XXXXXX)
+echo "$munge" > "$dir/munge_dir"
+dd if=/dev/urandom of="$munge/munge.key" bs=1024 count=1 2>/dev/null
+chown -R munge:munge "$munge"
+chmod 700 "$munge"
+chmod 400 "$munge/munge.key"
+runuser -u munge -- /usr/sbin/munged --key-file="$munge/munge.key" \
+  --socket="$munge/munge.socket" --pid-file="$munge/munged.pid" \
+  --log-file="$munge/munged.log" --seed-file="$munge/munged.seed" --force
 
 mkdir -p "$dir/state" "$dir/spool"
 cat > "$dir/slurm.conf" <<CONF
@@ -46,7 +52,7 @@ SlurmctldHost=$node
 SlurmctldPort=$ctld_port
 SlurmdPort=$d_port
 AuthType=auth/munge
-AuthInfo=socket=$dir/munge/munge.socket
+AuthInfo=socket=$munge/munge.socket
 CredType=cred/munge
 ProctrackType=proctrack/linuxproc
 TaskPlugin=task/none
