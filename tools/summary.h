@@ -11,9 +11,26 @@
 
 namespace quorix::tools {
 
+// A selection's cross-section under one alternative model weight of a
+// weighted QUORX4 run (the theory spread), from the same events as the main
+// weight: the sums it comes from, so that jobs add up, and its difference to
+// the main weight with the error of that difference.
+struct model_result {
+  std::string model;  // "O(alpha^1) exp", ...
+  int32_t slot = 0;   // the WTVEC slot of the model's QED weight
+  double sum_weights = 0, sum_squared_weights = 0;  // of the model's weights w_k
+  double sum_squared_differences = 0;               // of (w_k - w_main)**2
+  double cross_section_nb = 0, error_nb = 0;
+  double difference_nb = 0, difference_error_nb = 0;  // sigma_k - sigma_main
+};
+
 // The cross-section of one event selection at one zmin, with the sums it
 // comes from, so that jobs can be added up.
 struct selection_result {
+  std::string name;  // a named selection of the run card; empty for the kinds
+  // A named selection's definition as resolved (frame, axes, each side's
+  // ranges, its cuts), written and compared as it is.
+  nlohmann::ordered_json cuts;
   std::string kind;                     // "bare" or "calo"
   double theta_min = 0, theta_max = 0;  // rad, both sides (the wide side if asymmetric)
   bool asymmetric = false;
@@ -23,6 +40,7 @@ struct selection_result {
   int64_t events = 0;                     // events inside the selection
   double sum_weights = 0, sum_squared_weights = 0;  // over the events inside
   double cross_section_nb = 0, error_nb = 0;
+  std::vector<model_result> spread;  // empty unless the theory spread is asked for
 };
 
 struct run_summary {
@@ -31,6 +49,12 @@ struct run_summary {
   int32_t key_opt = 0, key_rad = 0;
   double energy = 0, theta_min = 0, theta_max = 0, ir_cut = 0;  // GeV, rad, as read
   bool weighted = false;
+  // Beams of their own energies with a crossing angle (GeV, GeV, rad, full
+  // angle): the events were taken from the centre-of-mass frame at
+  // sqrt(s) = energy into the laboratory.  Absent (false) for head-on beams
+  // of energy/2 each, given as ENERGY alone.
+  bool beams = false;
+  double electron_beam = 0, positron_beam = 0, crossing_angle = 0;
   std::vector<int64_t> seeds;  // one per job ("seed" of a job, "seeds" of a merge)
   int64_t events = 0, attempts = 0;
   double cross_section_nb = 0, error_nb = 0;
