@@ -20,6 +20,17 @@ void model1(int32_t mode);
 void model2(int32_t mode);
 void model2(int32_t mode, bool whole_vector);
 
+// The factors model2 last dressed the QED weight with: WTVEC(1) =
+// WTVEC(142) * vp * s_channel + z, with vp and s_channel 1 and z from slot 11
+// when KeyPia is 0 (the multiplications then skipped), z 0 when KeyZet is 0.
+// An alternative QED slot k dressed the same way is that model's weight.
+struct model2_dressing {
+  bool dressed = false;  // KeyPia != 0: the two factors apply
+  double vp = 1, s_channel = 1;
+  int32_t z_slot = 0;  // 11, 12, or 0 for none
+};
+const model2_dressing& last_model2_dressing();
+
 // Second-order matrix element, variant A, and its Born-like factors.
 void modl2a(int32_t mode);
 double dix1(const double* p1, const double* q1, const double* p2, const double* q2);

@@ -10,6 +10,12 @@
 
 namespace quorix {
 
+namespace {
+model2_dressing dressing;
+}
+
+const model2_dressing& last_model2_dressing() { return dressing; }
+
 void model(int32_t mode, double& wt) {
   const int32_t key_mod = option_digit(QXPAR3.KeyRad, 10);
   if (key_mod == 1) {
@@ -61,6 +67,7 @@ void model2(int32_t mode, bool whole_vector) {
     io::write_list(INOUT.NOUT, " +++++ MODEL: wrong keyZet=", key_zet);
     io::stop();
   }
+  dressing = {key_pia != 0, vp, 1.0 + delta_s, key_zet == 1 ? (key_pia != 0 ? 12 : 11) : 0};
   if (key_pia != 0) {
     wtvec[1 - 1] = wtvec[142 - 1] * vp * (1.0 + delta_s);
     if (key_zet == 1) wtvec[1 - 1] = wtvec[1 - 1] + wtvec[12 - 1];

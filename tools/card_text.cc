@@ -1,6 +1,7 @@
 // The resolved run written back: as a run card (TOML text, `quorix card
 // --print`) and as the run record of a summary (JSON), with the same keys and
 // values, numbers as the shortest text that reads back to the same double.
+#include <algorithm>
 #include <charconv>
 #include <sstream>
 
@@ -24,6 +25,21 @@ std::string quoted(const std::string& s) {
   std::ostringstream out;
   out << toml::value<std::string>(s);
   return out.str();
+}
+// A JSON value of a selection's record as TOML text: numbers, text, flags,
+// lists and inline tables.
+std::string toml_text(const nlohmann::ordered_json& j) {
+  if (j.is_boolean()) return j.get<bool>() ? "true" : "false";
+  if (j.is_number_integer()) return std::to_string(j.get<int64_t>());
+  if (j.is_number()) return real_text(j.get<double>());
+  if (j.is_string()) return quoted(j.get<std::string>());
+  std::string out;
+  if (j.is_array()) {
+    for (const auto& item : j) out += (out.empty() ? "" : ", ") + toml_text(item);
+    return "[" + out + "]";
+  }
+  for (const auto& [key, item] : j.items()) out += (out.empty() ? "" : ", ") + key + " = " + toml_text(item);
+  return "{ " + out + " }";
 }
 
 // The entries of a resolved request, in card order: table ("" for the top),
@@ -56,6 +72,7 @@ std::vector<entry> entries(const run_request& r) {
   if (r.weighted) flag("", "weighted", *r.weighted);
   if (r.seed) whole("", "seed", *r.seed);
   if (r.remove_soft) flag("", "remove_soft", *r.remove_soft);
+  if (r.theory_spread) flag("", "theory_spread", *r.theory_spread);
   const card_settings& s = r.settings;
   if (r.command_file) text("settings", "source", *r.command_file);
   if (r.allow_unknown_names) flag("settings", "allow_unknown_names", *r.allow_unknown_names);
@@ -83,6 +100,13 @@ std::vector<entry> entries(const run_request& r) {
     if (r.cone) real("selection", "cone_rad", *r.cone);
   }
   if (r.generate) range("generation", "theta_rad", *r.generate);
+  if (r.beams.electron) real("beams", "electron_gev", *r.beams.electron);
+  if (r.beams.positron) real("beams", "positron_gev", *r.beams.positron);
+  if (r.beams.crossing) real("beams", "crossing_rad", *r.beams.crossing);
+  for (const named_selection& n : r.named) {
+    const nlohmann::ordered_json record = selection_record(n);
+    for (const auto& [key, value] : record.items()) add("selections." + n.name, key, toml_text(value), value);
+  }
   if (r.report_file) text("output", "report", *r.report_file);
   if (r.hepmc_file) text("output", "events", *r.hepmc_file);
   if (r.hepmc_level) whole("output", "events_level", *r.hepmc_level);
@@ -92,6 +116,10 @@ std::vector<entry> entries(const run_request& r) {
   if (r.allow_devices) flag("output", "allow_devices", *r.allow_devices);
   if (r.merged_summary) text("output", "merged_summary", *r.merged_summary);
   if (r.merged_histograms) text("output", "merged_histograms", *r.merged_histograms);
+  if (r.distributions_file) text("output", "distributions", *r.distributions_file);
+  if (r.yoda_file) text("output", "yoda", *r.yoda_file);
+  if (r.merged_distributions) text("output", "merged_distributions", *r.merged_distributions);
+  if (r.merged_yoda) text("output", "merged_yoda", *r.merged_yoda);
   if (r.task) whole("batch", "task", *r.task);
   if (r.tasks) whole("batch", "tasks", *r.tasks);
   return e;
@@ -115,10 +143,14 @@ std::string card_text(const run_request& resolved) {
 nlohmann::ordered_json run_record(const run_request& resolved) {
   nlohmann::ordered_json record = nlohmann::ordered_json::object();
   for (const entry& e : entries(resolved)) {
-    if (e.table.empty())
-      record[e.key] = e.json;
-    else
-      record[e.table][e.key] = e.json;
+    // "selections.lumi" nests: record["selections"]["lumi"].
+    nlohmann::ordered_json* at = &record;
+    for (size_t from = 0; from < e.table.size();) {
+      const size_t dot = std::min(e.table.find('.', from), e.table.size());
+      at = &(*at)[e.table.substr(from, dot - from)];
+      from = dot + 1;
+    }
+    (*at)[e.key] = e.json;
   }
   return record;
 }

@@ -141,8 +141,7 @@ int run_main(const std::vector<std::string_view>& args) {
 
   // The settings, as run control reads them, printed as they are set.
   fail_on(apply_settings(plan));
-  event_selections selections(cuts_of(plan), plan.zmins);
-  generation_edge_check edge_check(plan.id, plan.xpar);
+  run_selections selections(plan);
   if (!plan.events_note.empty()) std::fprintf(stderr, "%s\n", plan.events_note.c_str());
 
   // Now the outputs are opened for writing.
@@ -160,14 +159,13 @@ int run_main(const std::vector<std::string_view>& args) {
   if (events != none) events_file.begin(description_of(plan));
 
   event_dump dump(EVENTCONTROL.EVENTSTOPRINT);
-  selection_consumer selected(selections, edge_check);
   event_file_consumer event_writer(events_file, plan.id, plan.request.hepmc_rejected.value_or(false),
                                    [&plan](const std::string& why) {
                                      fail(file_error, "writing the event file " + plan.hepmc_file + " failed: " + why);
                                    });
   progress_line progress(plan.events);
   std::vector<event_consumer*> consumers = {&dump};
-  if (plan.selecting()) consumers.push_back(&selected);
+  selections.add_consumers(plan, consumers);
   if (events != none) consumers.push_back(&event_writer);
   consumers.push_back(&progress);
   weight_dominance dominance;
@@ -212,16 +210,13 @@ int run_main(const std::vector<std::string_view>& args) {
   if (io::unit_failed(report_unit)) fail(file_error, "writing the report file " + plan.report_file + " failed");
   commit(guard, report, "report file " + plan.report_file);
 
-  // PELTRA adds its soft and hard parts' cross-sections; so do the selections.
-  if (plan.id == generator::peltra && plan.weighted) selections.stratify(xsec[11], xsec[13]);
   // An explicit range that leaves out part of the selections' angles loses
   // their events; a chosen one is checked on the events.
-  result.selections = selections.results(plan.weighted, result.cross_section_nb, result.error_nb,
-                                         result.sums.events, result.sums.sum_weights);
+  result.selections = selections.results(plan, xsec, result.cross_section_nb, result.error_nb, result.sums);
   result.cut_by_explicit_range = plan.selecting() && plan.generate_explicit &&
-                                 (plan.generated.min > plan.selected.min || plan.generated.max < plan.selected.max);
-  result.edge_reached = plan.selecting() && !edge_check.covers();
-  if (result.edge_reached) result.edge_statement = edge_check.statement();
+                                 (plan.generated.min > plan.covered.min || plan.generated.max < plan.covered.max);
+  result.edge_reached = plan.selecting() && !selections.edges.covers();
+  if (result.edge_reached) result.edge_statement = selections.edges.statement();
 
   const run_summary s = summary_of(plan, result);
   if (summary != none) {

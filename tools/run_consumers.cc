@@ -24,8 +24,15 @@ void event_dump::event(int64_t n, double) {
   if (n <= count_) dump_event(output_unit, true);
 }
 
+void lab_transform::event(int64_t, double) { frame_.to_lab(MOMSET); }
+
 void selection_consumer::event(int64_t, double weight) {
-  if (selections_.add(MOMSET, weight)) edges_.add(weight);
+  double models[spread_model_count];
+  if (spread_) model_weights(models);
+  const double* w = spread_ ? models : nullptr;
+  bool inside = !kinds_.empty() && kinds_.add(MOMSET, weight, w);
+  if (!named_.empty() && named_.add(MOMSET, weight, w)) inside = true;
+  if (inside) edges_.add(weight);
 }
 
 void event_file_consumer::event(int64_t n, double weight) {

@@ -12,7 +12,9 @@
 
 #include "tools/event_loop.h"
 #include "tools/generation_range.h"
+#include "tools/beams.h"
 #include "tools/hepmc_output.h"
+#include "tools/luminometer.h"
 #include "tools/selection.h"
 
 namespace quorix::tools {
@@ -27,15 +29,31 @@ class event_dump : public event_consumer {
   int64_t count_;
 };
 
-// Every event into the selections; those inside one feed the edge check.
-class selection_consumer : public event_consumer {
+// Each event taken from the generator's centre-of-mass frame into the
+// laboratory, in MOMSET itself, before any later consumer sees it.
+class lab_transform : public event_consumer {
  public:
-  selection_consumer(event_selections& selections, generation_edge_check& edges)
-      : selections_(selections), edges_(edges) {}
+  explicit lab_transform(const lab_frame& frame) : frame_(frame) {}
   void event(int64_t n, double weight) override;
 
  private:
-  event_selections& selections_;
+  const lab_frame& frame_;
+};
+
+// Every event into the selections, the kinds' and the named ones (with the
+// alternative models' weights when the spread is on); those inside one feed
+// the edge check.
+class selection_consumer : public event_consumer {
+ public:
+  selection_consumer(event_selections& kinds, named_selections& named, bool spread,
+                     generation_edge_check& edges)
+      : kinds_(kinds), named_(named), spread_(spread), edges_(edges) {}
+  void event(int64_t n, double weight) override;
+
+ private:
+  event_selections& kinds_;
+  named_selections& named_;
+  bool spread_;
   generation_edge_check& edges_;
 };
 

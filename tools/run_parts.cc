@@ -63,6 +63,29 @@ std::vector<selection_cuts> cuts_of(const run_plan& p) {
   return cuts;
 }
 
+run_selections::run_selections(const run_plan& plan)
+    : frame(frame_beams(plan)), kinds(cuts_of(plan), plan.zmins), named(plan.named, frame, plan.spread),
+      edges(plan.id, plan.xpar), to_lab(frame), consumer(kinds, named, plan.spread, edges) {
+  if (plan.spread) kinds.keep_spread();
+}
+
+void run_selections::add_consumers(const run_plan& plan, std::vector<event_consumer*>& consumers) {
+  if (!frame.identity()) consumers.insert(consumers.begin(), &to_lab);
+  if (plan.selecting()) consumers.push_back(&consumer);
+}
+
+std::vector<selection_result> run_selections::results(const run_plan& plan, const double* xsec, double sigma_nb,
+                                                      double error_nb, const loop_sums& sums) {
+  // PELTRA adds its soft and hard parts' cross-sections; so do the kinds.
+  if (plan.id == generator::peltra && plan.weighted) kinds.stratify(xsec[11], xsec[13]);
+  std::vector<selection_result> out =
+      kinds.results(plan.weighted, sigma_nb, error_nb, sums.events, sums.sum_weights);
+  std::vector<selection_result> more =
+      named.results(plan.weighted, sigma_nb, error_nb, sums.events, sums.sum_weights);
+  out.insert(out.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+  return out;
+}
+
 bool open_event_file(hepmc_output& file, const run_plan& plan, const std::string& write_name, std::string& why) {
   // The compression by the final name's suffix (checked in the plan).
   event_compression compression = event_compression::plain;
@@ -79,9 +102,10 @@ void start_generator(run_plan& plan) {
   // KeyRnd 1 of the option word selects marran.
   if (plan.seed_given) marini(plan.seed, 0, 0);
   quorix(-1, plan.xpar, plan.npar);
-  // Nothing of the program reads QUORX4's alternative weights: its weighted
-  // events make WTMAIN alone (the same bits), not the whole WTVEC.
-  if (plan.id == generator::quorx4 && plan.weighted) quorx4_weight_vector(false);
+  // Without the theory spread nothing of the program reads QUORX4's
+  // alternative weights: its weighted events make WTMAIN alone (the same
+  // bits), not the whole WTVEC.
+  if (plan.id == generator::quorx4 && plan.weighted && !plan.spread) quorx4_weight_vector(false);
 }
 
 }  // namespace quorix::tools

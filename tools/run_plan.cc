@@ -74,7 +74,28 @@ refusal choose_generator(const run_request& r, run_plan& p) {
   }
   // KeyWgt 0 is the unweighted run of QUORX4 and PELTRA; DORNAV and the
   // QXLOG generators weight every event.
+  if (!r.named.empty()) {
+    const std::string where = r.origin_of("selections." + r.named.front().name);
+    if (!makes_four_momenta(p.id))
+      return {usage_error, where + ": " + p.name + " makes no four-momenta: selections need QUORX4, PELTRA or DORNAV"};
+    if (p.remove_soft || (p.id == generator::quorx4 && option_digit(p.key_opt, 100) == 0))
+      return {usage_error, where + ": selections need every photon of the event, KeyOpt " + std::to_string(p.key_opt) +
+                               " removes the soft ones (KeyRem 0)"};
+  }
   p.weighted = option_digit(p.key_opt, 10) != 0 || p.id == generator::dornav || !makes_four_momenta(p.id);
+  if (r.theory_spread.value_or(false)) {
+    const std::string where = r.origin_of("theory_spread");
+    if (p.id != generator::quorx4 || !p.weighted)
+      return {usage_error, where + " needs weighted QUORX4 events (weighted = true): the other generators' "
+                                   "events carry no alternative model weights"};
+    if (option_digit(p.key_rad, 10) != 2)
+      return {usage_error, where + " needs the second-order matrix element (KeyMod 2), KeyRad " +
+                               std::to_string(p.key_rad) + " selects KeyMod " + std::to_string(option_digit(p.key_rad, 10))};
+    if (!r.selections && r.named.empty())
+      return {usage_error, where + " gives each selection's cross-section under the alternative models: "
+                                   "it needs selections"};
+    p.spread = true;
+  }
   if ((r.seed || r.task) && option_digit(p.key_opt, 1) != 1)
     return {usage_error, "--seed seeds marran (KeyRnd 1), but KeyOpt " + std::to_string(p.key_opt) +
                              " selects KeyRnd " + std::to_string(option_digit(p.key_opt, 1))};
@@ -132,7 +153,9 @@ refusal resolve_task(const run_request& r, run_plan& p) {
   const named outputs[] = {{&r.report_file, &p.report_file, "output.report"},
                            {&r.hepmc_file, &p.hepmc_file, "output.events"},
                            {&r.summary_file, &p.summary_file, "output.summary"},
-                           {&r.histograms_file, &p.histograms_file, "output.histograms"}};
+                           {&r.histograms_file, &p.histograms_file, "output.histograms"},
+                           {&r.distributions_file, &p.distributions_file, "output.distributions"},
+                           {&r.yoda_file, &p.yoda_file, "output.yoda"}};
   for (const named& o : outputs) {
     if (!*o.given) continue;
     const std::string& name = **o.given;
@@ -158,7 +181,9 @@ refusal resolve_task(const run_request& r, run_plan& p) {
   const std::pair<const char*, const std::string*> names[] = {{"--report", &p.report_file},
                                                               {"--hepmc", &p.hepmc_file},
                                                               {"--summary", &p.summary_file},
-                                                              {"--histograms", &p.histograms_file}};
+                                                              {"--histograms", &p.histograms_file},
+                                                              {"--distributions", &p.distributions_file},
+                                                              {"--yoda", &p.yoda_file}};
   for (size_t a = 0; a < std::size(names); ++a)
     for (size_t b = a + 1; b < std::size(names); ++b)
       if (!names[a].second->empty() && *names[a].second == *names[b].second &&
@@ -169,6 +194,28 @@ refusal resolve_task(const run_request& r, run_plan& p) {
 
 // Where the settings come from: the card's own values, a command file, or
 // the built-in ones.
+// Beams given by the card set the energy: sqrt(s) of the two beams, which
+// the card's settings may repeat but not contradict.
+refusal choose_beams(run_request& r, run_plan& p) {
+  if (!r.beams.any()) return {};
+  if (r.command_file)
+    return {usage_error, p.card_file + ": [beams] set the energy; the settings of " +
+                             *r.command_file + " cannot be used with them: give them in the card's [settings]"};
+  const double e = r.beams.electron.value_or(r.beams.positron.value_or(0));
+  p.beams = {e, r.beams.positron.value_or(e), r.beams.crossing.value_or(0)};
+  if (std::string why; !valid_beams(p.beams, why)) return {usage_error, p.card_file + ": [beams]: " + why};
+  const double sqrt_s = centre_of_mass_energy(p.beams);
+  if (r.settings.energy && *r.settings.energy != sqrt_s) {
+    char line[200];
+    std::snprintf(line, sizeof line, ": the beams give sqrt(s) = %.17g GeV, settings.energy_gev is %.17g", sqrt_s,
+                  *r.settings.energy);
+    return {usage_error, r.origin_of("settings.energy_gev") + line};
+  }
+  r.settings.energy = sqrt_s;
+  p.beams_given = true;
+  return {};
+}
+
 refusal choose_settings(const run_request& r, run_plan& p) {
   if (r.settings.any() && r.command_file)
     return {usage_error, r.origin_of("settings.command_file") +
@@ -217,6 +264,15 @@ run_request overlay(const run_request& under, const run_request& over) {
   take(r.zmins, over.zmins);
   take(r.cone, over.cone);
   take(r.generate, over.generate);
+  take(r.beams.electron, over.beams.electron);
+  take(r.beams.positron, over.beams.positron);
+  take(r.beams.crossing, over.beams.crossing);
+  if (!over.named.empty()) r.named = over.named;
+  take(r.theory_spread, over.theory_spread);
+  take(r.distributions_file, over.distributions_file);
+  take(r.yoda_file, over.yoda_file);
+  take(r.merged_distributions, over.merged_distributions);
+  take(r.merged_yoda, over.merged_yoda);
   take(r.report_file, over.report_file);
   take(r.allow_devices, over.allow_devices);
   take(r.hepmc_file, over.hepmc_file);
@@ -272,6 +328,15 @@ refusal prepare_plan(const run_request& card, const run_request& options, const 
   if (r.cone) plan.cone = *r.cone;
   plan.asymmetric = r.narrow.has_value();
   if (r.narrow) plan.narrow = *r.narrow;
+  plan.named = r.named;
+  const bool distributions = std::any_of(plan.named.begin(), plan.named.end(),
+                                         [](const named_selection& n) { return !n.distributions.empty(); });
+  for (const auto& [file, key] : {std::pair{&plan.distributions_file, "output.distributions"},
+                                  std::pair{&plan.yoda_file, "output.yoda"}})
+    if (!file->empty() && !distributions)
+      return {usage_error, r.origin_of(key) + ": no selection makes distributions "
+                                              "([selections.NAME] distributions = true, or bins)"};
+  if (refusal wrong = choose_beams(plan.request, plan)) return wrong;
   if (refusal wrong = choose_settings(r, plan)) return wrong;
   return {};
 }
@@ -291,7 +356,14 @@ run_request resolved_request(const run_plan& p) {
   r.settings.events_to_print = EVENTCONTROL.EVENTSTOPRINT;
   r.key_opt = p.key_opt;
   r.key_rad = p.key_rad;
-  if (p.selecting()) {
+  if (p.beams_given) {
+    r.beams.electron = p.beams.electron_gev;
+    r.beams.positron = p.beams.positron_gev;
+    r.beams.crossing = p.beams.crossing_rad;
+  }
+  r.named = p.named;
+  if (p.spread) r.theory_spread = true;
+  if (!p.kinds.empty()) {
     r.selections = p.kinds;
     r.theta = p.selected;
     if (p.asymmetric) r.narrow = p.narrow;
@@ -305,6 +377,10 @@ run_request resolved_request(const run_plan& p) {
   r.hepmc_rejected = p.request.hepmc_rejected;
   r.summary_file = p.request.summary_file;
   r.histograms_file = p.request.histograms_file;
+  r.distributions_file = p.request.distributions_file;
+  r.yoda_file = p.request.yoda_file;
+  r.merged_distributions = p.request.merged_distributions;
+  r.merged_yoda = p.request.merged_yoda;
   r.allow_devices = p.request.allow_devices;
   r.allow_unknown_names = p.request.allow_unknown_names;
   r.merged_summary = p.request.merged_summary;

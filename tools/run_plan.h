@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "quorix.h"
+#include "tools/beams.h"
 #include "tools/generation_range.h"
 #include "tools/generators.h"
+#include "tools/luminometer.h"
 #include "tools/run_request.h"
 #include "tools/selection.h"
 
@@ -50,7 +52,21 @@ struct run_plan {
   angle_range narrow{};    // rad, the e- side
   std::vector<double> zmins = {default_zmin};
   double cone = default_cone;
-  bool selecting() const { return !kinds.empty(); }
+  // The card's named selections, resolved (every range and binning set).
+  std::vector<named_selection> named;
+  bool selecting() const { return !kinds.empty() || !named.empty(); }
+  // The selections under the alternative model weights (weighted QUORX4).
+  bool spread = false;
+  // The beams given by the card (head-on at ENERGY/2 each otherwise).  The
+  // generator runs at sqrt(s) in their centre-of-mass frame.
+  bool beams_given = false;
+  beam_setup beams{};
+  // rad: the angles from the beams in the generator's frame that the
+  // selections need (the kinds' range and the named selections' taken back
+  // from the laboratory).
+  angle_range covered{};
+  double smallest_zmin = 1;  // of every selection, the kinds' and the named ones'
+
   angle_range generated{};      // rad
   bool generate_explicit = false;  // given, and not what would be chosen
   bool default_inputs = true;      // the host's range: the host's inputs bit for bit
@@ -61,6 +77,7 @@ struct run_plan {
 
   // Outputs under their final names ({task} resolved); empty for none.
   std::string report_file = "fort.16", hepmc_file, summary_file, histograms_file;
+  std::string distributions_file, yoda_file;
 };
 
 // Everything that needs no settings: generator and option words, events,
@@ -71,6 +88,12 @@ refusal prepare_plan(const run_request& card, const run_request& options, const 
 // Sets EVENTCONTROL (printing what is set, as run control does), then
 // checks the settings, chooses the generated range and fills the inputs.
 refusal apply_settings(run_plan& plan);
+
+// The beams the laboratory frame is made of: the card's, or for head-on
+// beams of equal energies any such pair (the frame is then the identity).
+inline beam_setup frame_beams(const run_plan& plan) {
+  return plan.beams_given ? plan.beams : beam_setup{1, 1, 0};
+}
 
 // The resolved run as a request with every value filled in, for the
 // summary's run record and `quorix card --print`.

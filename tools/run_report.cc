@@ -39,6 +39,12 @@ run_summary summary_of(const run_plan& p, const run_result& r) {
   s.theta_max = EVENTCONTROL.THETAMAX;
   s.ir_cut = EVENTCONTROL.IRCUT;
   s.weighted = p.weighted;
+  s.beams = p.beams_given;
+  if (p.beams_given) {
+    s.electron_beam = p.beams.electron_gev;
+    s.positron_beam = p.beams.positron_gev;
+    s.crossing_angle = p.beams.crossing_rad;
+  }
   s.seeds = {p.seed};
   s.events = r.sums.events;
   s.attempts = r.attempts;
@@ -61,6 +67,10 @@ bool print_result(const run_plan& p, const run_summary& s, const run_result& r) 
   io::flush();
   std::printf("\n QUORIX result (%s events)\n", p.weighted ? "weighted" : "unweighted");
   std::printf("   generator         %s\n", p.name);
+  if (p.beams_given)
+    std::printf("   beams             e- %.10g GeV, e+ %.10g GeV, crossing angle %.7g mrad: sqrt(s) %.12g GeV,\n"
+                "                     the events taken from the centre-of-mass frame into the laboratory\n",
+                p.beams.electron_gev, p.beams.positron_gev, p.beams.crossing_rad * 1e3, EVENTCONTROL.ENERGY);
   std::printf("   cross-section     %.10g +- %.4g nb\n", r.cross_section_nb, r.error_nb);
   std::printf("   events            %lld%s%s\n", static_cast<long long>(s.events),
               p.events_from.empty() ? "" : " ", p.events_from.c_str());
@@ -86,6 +96,9 @@ bool print_result(const run_plan& p, const run_summary& s, const run_result& r) 
   if (!p.summary_file.empty()) std::printf("   summary           %s\n", p.summary_file.c_str());
   if (!p.histograms_file.empty())
     std::printf("   histograms        %s\n", p.histograms_file.c_str());
+  if (!p.distributions_file.empty())
+    std::printf("   distributions     %s\n", p.distributions_file.c_str());
+  if (!p.yoda_file.empty()) std::printf("   YODA file         %s\n", p.yoda_file.c_str());
   if (p.selecting()) print_selections(s);
   return std::fflush(stdout) == 0 && !std::ferror(stdout);
 }
@@ -101,15 +114,15 @@ void print_warnings(const run_plan& p, const run_result& r) {
                  "quorix: warning: the generated range --generate %.7g:%.7g does not hold the "
                  "selections' angles %.7g:%.7g: their cross-sections miss the events outside "
                  "it\n",
-                 p.generated.min, p.generated.max, p.selected.min, p.selected.max);
+                 p.generated.min, p.generated.max, p.covered.min, p.covered.max);
   if (r.edge_reached) std::fprintf(stderr, "quorix: warning: %s\n", r.edge_statement.c_str());
   if (p.selecting() && !p.request.generate && p.id == generator::quorx4 &&
-      smallest_zmin(p.zmins) < smallest_covered_zmin)
+      p.smallest_zmin < smallest_covered_zmin)
     std::fprintf(stderr,
                  "quorix: warning: below zmin %g events whose leptons both radiate hard come "
                  "from every transfer down to the generated range's edge: the cross-section at "
                  "zmin %g misses more than 1e-4 of it\n",
-                 smallest_covered_zmin, smallest_zmin(p.zmins));
+                 smallest_covered_zmin, p.smallest_zmin);
 }
 
 }  // namespace quorix::tools

@@ -12,6 +12,7 @@
 
 #include "tools/exit_status.h"
 #include "tools/generation_range.h"
+#include "tools/luminometer.h"
 #include "tools/selection.h"
 
 namespace quorix::tools {
@@ -34,6 +35,13 @@ struct card_settings {
   bool any() const {
     return energy || theta_min || theta_max || ir_cut || events_to_print;
   }
+};
+
+// The beams as a card gives them: each energy (GeV) and the full crossing
+// angle (rad); a missing energy is the other one's.
+struct beams_request {
+  std::optional<double> electron, positron, crossing;
+  bool any() const { return electron || positron || crossing; }
 };
 
 // An option digit of KeyOpt or KeyRad by its name (KeyWgt, KeyPia, ...).
@@ -61,8 +69,13 @@ struct run_request {
   std::optional<std::vector<double>> zmins;
   std::optional<double> cone;           // rad
   std::optional<angle_range> generate;  // rad, otherwise chosen from the selections
+  beams_request beams;
+  std::vector<named_selection> named;  // the card's [selections.NAME], in card order
+  std::optional<bool> theory_spread;   // the selections under the alternative model weights
   // Outputs; a name may hold "{task}", the task number of a batch job.
   std::optional<std::string> report_file, hepmc_file, summary_file, histograms_file;
+  // The named selections' distributions, as JSON and as YODA text.
+  std::optional<std::string> distributions_file, yoda_file;
   std::optional<bool> allow_devices;  // outputs may be devices or FIFOs, written in place
   // The event file: compression level of a .gz or .zst file (1..9), and
   // whether weighted attempts of zero weight are written too.
@@ -71,6 +84,7 @@ struct run_request {
   // Batch arrays: this job's task number and the number of tasks.
   std::optional<int64_t> task, tasks;
   std::optional<std::string> merged_summary, merged_histograms;  // quorix merge --card
+  std::optional<std::string> merged_distributions, merged_yoda;
   // Where each given value came from, by card key: "--events" or
   // "run.toml:7: events", for messages about values that clash.
   std::vector<std::pair<std::string, std::string>> origins;

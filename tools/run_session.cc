@@ -77,11 +77,9 @@ struct run_session::state {
   run_plan plan;
   output_guard guard;
   size_t report = none, events_file_index = none, summary = none, histograms = none;
-  std::unique_ptr<event_selections> selections;
-  std::unique_ptr<generation_edge_check> edge_check;
+  std::unique_ptr<run_selections> selections;
   hepmc_output events_file;
   std::unique_ptr<event_dump> dump;
-  std::unique_ptr<selection_consumer> selected;
   std::unique_ptr<event_file_consumer> event_writer;
   weight_dominance dominance;
   std::vector<event_consumer*> consumers;
@@ -128,8 +126,7 @@ run_session::run_session(const run_request& card, const std::string& card_file, 
       throw session_error(file_error, "the name of the histogram file is longer than 255 characters");
 
     throw_on(apply_settings(plan));
-    s_->selections = std::make_unique<event_selections>(cuts_of(plan), plan.zmins);
-    s_->edge_check = std::make_unique<generation_edge_check>(plan.id, plan.xpar);
+    s_->selections = std::make_unique<run_selections>(plan);
     if (!plan.events_note.empty()) std::fprintf(stderr, "%s\n", plan.events_note.c_str());
 
     if (io::open(report_unit, guard.write_name(s_->report)) != 0)
@@ -147,13 +144,12 @@ run_session::run_session(const run_request& card, const std::string& card_file, 
     if (s_->events_file_index != none) s_->events_file.begin(description_of(plan));
 
     s_->dump = std::make_unique<event_dump>(EVENTCONTROL.EVENTSTOPRINT);
-    s_->selected = std::make_unique<selection_consumer>(*s_->selections, *s_->edge_check);
     s_->event_writer = std::make_unique<event_file_consumer>(
         s_->events_file, plan.id, plan.request.hepmc_rejected.value_or(false), [&plan](const std::string& why) {
           throw session_error(file_error, "writing the event file " + plan.hepmc_file + " failed: " + why);
         });
     s_->consumers = {s_->dump.get()};
-    if (plan.selecting()) s_->consumers.push_back(s_->selected.get());
+    s_->selections->add_consumers(plan, s_->consumers);
     if (s_->events_file_index != none) s_->consumers.push_back(s_->event_writer.get());
     if (plan.weighted) s_->consumers.push_back(&s_->dominance);
   } catch (...) {
@@ -279,14 +275,11 @@ const run_summary& run_session::finish() {
   io::close(report_unit);
   s_->commit(s_->report, "report file " + plan.report_file);
 
-  // PELTRA adds its soft and hard parts' cross-sections; so do the selections.
-  if (plan.id == generator::peltra && plan.weighted) s_->selections->stratify(xsec[11], xsec[13]);
-  result.selections = s_->selections->results(plan.weighted, result.cross_section_nb, result.error_nb,
-                                              result.sums.events, result.sums.sum_weights);
+  result.selections = s_->selections->results(plan, xsec, result.cross_section_nb, result.error_nb, result.sums);
   result.cut_by_explicit_range = plan.selecting() && plan.generate_explicit &&
-                                 (plan.generated.min > plan.selected.min || plan.generated.max < plan.selected.max);
-  result.edge_reached = plan.selecting() && !s_->edge_check->covers();
-  if (result.edge_reached) result.edge_statement = s_->edge_check->statement();
+                                 (plan.generated.min > plan.covered.min || plan.generated.max < plan.covered.max);
+  result.edge_reached = plan.selecting() && !s_->selections->edges.covers();
+  if (result.edge_reached) result.edge_statement = s_->selections->edges.statement();
 
   s_->summary_record = summary_of(plan, result);
   if (s_->summary != none) {

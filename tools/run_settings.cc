@@ -144,15 +144,33 @@ refusal apply_settings(run_plan& p) {
   if (refusal wrong = check_settings(p.source)) return wrong;
   if (refusal wrong = choose_events(p, file_gave_events)) return wrong;
 
+  const lab_frame frame(frame_beams(p));
+  // Named selections: each side's angles default to the settings', each
+  // distribution's bins to its variable's.
+  double smallest = p.kinds.empty() ? 1 : smallest_zmin(p.zmins);
+  bool all_bare = true;
+  for (const selection_kind k : p.kinds) all_bare = all_bare && k == selection_kind::bare;
+  for (named_selection& n : p.named) {
+    for (side_acceptance* side : {&n.electron, &n.positron})
+      if (!side->theta) side->theta = angle_range{EVENTCONTROL.THETAMIN, EVENTCONTROL.THETAMAX};
+    for (named_selection::distribution& d : n.distributions)
+      if (!d.bins) d.bins = default_binning(d.variable, n, EVENTCONTROL.ENERGY);
+    smallest = std::fmin(smallest, n.zmin.value_or(n.sprime_min.value_or(0)));
+    all_bare = all_bare && n.kind == selection_kind::bare;
+  }
+
   // The selections' angles default to those of the settings; the range
-  // generated is given, chosen around them, or the host's.
+  // generated is given, chosen around them (named selections' laboratory
+  // angles as the generator's), or the host's.
   p.selected = r.theta ? *r.theta : angle_range{EVENTCONTROL.THETAMIN, EVENTCONTROL.THETAMAX};
   if (p.selecting() && p.asymmetric)
     if (const std::string wrong = narrow_problem(p.selected, p.narrow, single_precision(p.selected, r, p));
         !wrong.empty())
       return {usage_error, wrong};
   const angle_range host = default_generation_range(EVENTCONTROL);
-  const angle_range chosen = p.selecting() ? generation_range_for(p.id, p.selected, smallest_zmin(p.zmins)) : host;
+  p.smallest_zmin = smallest;
+  p.covered = centre_of_mass_range(p.named, frame, p.selected, !p.kinds.empty());
+  const angle_range chosen = p.selecting() ? generation_range_for(p.id, p.covered, smallest) : host;
   p.generated = r.generate ? *r.generate : chosen;
   p.generate_explicit = r.generate && !(p.generated.min == chosen.min && p.generated.max == chosen.max);
   if (!(0 < p.generated.min && p.generated.max < std::numbers::pi)) {
@@ -160,7 +178,7 @@ refusal apply_settings(run_plan& p) {
     std::snprintf(line, sizeof line,
                   "the range generated for --theta %.10g:%.10g would be %.10g:%.10g rad, outside 0 < theta < pi: give "
                   "the generated range with --generate A:B",
-                  p.selected.min, p.selected.max, p.generated.min, p.generated.max);
+                  p.covered.min, p.covered.max, p.generated.min, p.generated.max);
     return {usage_error, line};
   }
   p.npar[0] = p.key_opt;
@@ -171,11 +189,7 @@ refusal apply_settings(run_plan& p) {
     generator_inputs(p.id, EVENTCONTROL, p.xpar);
   else
     generator_inputs_for_range(p.id, EVENTCONTROL, p.generated, p.xpar);
-  if (p.selecting()) {
-    bool all_bare = true;
-    for (const selection_kind k : p.kinds) all_bare = all_bare && k == selection_kind::bare;
-    limit_photon_fraction(p.id, all_bare, smallest_zmin(p.zmins), p.xpar);
-  }
+  if (p.selecting()) limit_photon_fraction(p.id, all_bare, smallest, p.xpar);
   return check_validity(p);
 }
 

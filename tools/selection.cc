@@ -60,16 +60,11 @@ class cone_test {
   double tangent_;
 };
 
-// calo's variables from bare's angles of the same event: a lepton that no
-// photon joins keeps its angle.
-selection_variables calo_from(const quorix_momset& event, double cone,
-                              const selection_variables& bare) {
-  selection_variables v = bare;
-  if (!v.final_state) return v;
-  double electron[4], positron[4];
-  std::memcpy(electron, event.P2, sizeof electron);
-  std::memcpy(positron, event.Q2, sizeof positron);
-  bool electron_grew = false, positron_grew = false;
+}  // namespace
+
+void calo_clusters(const quorix_momset& event, double cone, double* electron, double* positron,
+                   bool* electron_grew, bool* positron_grew) {
+  bool e_grew = false, p_grew = false;
   const int32_t photons = event.NPHO < 0 ? 0 : (event.NPHO > 100 ? 100 : event.NPHO);
   if (photons > 0) {
     const cone_test test(cone);
@@ -84,13 +79,30 @@ selection_variables calo_from(const quorix_momset& event, double cone,
           near_electron && (!near_positron || space_angle(k, event.P2) <= space_angle(k, event.Q2));
       if (to_electron) {
         add_vectors(electron, k, electron);
-        electron_grew = true;
+        e_grew = true;
       } else if (near_positron) {
         add_vectors(positron, k, positron);
-        positron_grew = true;
+        p_grew = true;
       }
     }
   }
+  if (electron_grew != nullptr) *electron_grew = e_grew;
+  if (positron_grew != nullptr) *positron_grew = p_grew;
+}
+
+namespace {
+
+// calo's variables from bare's angles of the same event: a lepton that no
+// photon joins keeps its angle.
+selection_variables calo_from(const quorix_momset& event, double cone,
+                              const selection_variables& bare) {
+  selection_variables v = bare;
+  if (!v.final_state) return v;
+  double electron[4], positron[4];
+  std::memcpy(electron, event.P2, sizeof electron);
+  std::memcpy(positron, event.Q2, sizeof positron);
+  bool electron_grew = false, positron_grew = false;
+  calo_clusters(event, cone, electron, positron, &electron_grew, &positron_grew);
   if (electron_grew) v.theta_electron = space_angle(electron, event.P1);
   if (positron_grew) v.theta_positron = space_angle(positron, event.Q1);
   const double beam = event.P1[3];
@@ -163,7 +175,7 @@ void event_selections::stratify(double sigma_without_photons_nb, double sigma_wi
   sigma_part_nb_[1] = sigma_with_photons_nb;
 }
 
-bool event_selections::add(const quorix_momset& event, double weight) {
+bool event_selections::add(const quorix_momset& event, double weight, const double* model_weights) {
   bool any = false;
   sums* s = sums_.data();
   const int part = event.NPHO > 0 ? 1 : 0;
@@ -184,6 +196,7 @@ bool event_selections::add(const quorix_momset& event, double weight) {
         ps->events += 1;
         ps->weights += weight;
         ps->squared_weights += weight * weight;
+        if (!spreads_.empty()) spreads_[static_cast<size_t>(s - sums_.data())].add(weight, model_weights);
         any = true;
       }
       ++s;
@@ -231,6 +244,7 @@ std::vector<selection_result> event_selections::results(bool weighted, double si
       }
       r.cross_section_nb = e.cross_section_nb;
       r.error_nb = e.error_nb;
+      if (!spreads_.empty()) r.spread = spread_results(spreads_[index], sigma_gen_nb, events, sum_weights);
       out.push_back(r);
       ++s;
       ++index;

@@ -12,6 +12,7 @@
 #include "quorix.h"
 #include "tools/generation_range.h"
 #include "tools/summary.h"
+#include "tools/theory_spread.h"
 
 namespace quorix::tools {
 
@@ -65,6 +66,11 @@ double space_angle(const double* a, const double* b);
 // e-'s when both are equally near); angles from the clusters' summed
 // three-momenta, z = E1 E2 / E_beam**2 with E_beam the energy of P1.
 selection_variables bare_variables(const quorix_momset& event);
+// calo's clusters: every photon within `cone` of a lepton as generated is
+// added to the nearer one's four-momentum in `electron` or `positron` (which
+// start as P2 and Q2); whether each grew.
+void calo_clusters(const quorix_momset& event, double cone, double* electron, double* positron,
+                   bool* electron_grew = nullptr, bool* positron_grew = nullptr);
 selection_variables calo_variables(const quorix_momset& event, double cone);
 
 // Both sides inside their closed ranges and z > zmin.
@@ -103,7 +109,11 @@ class event_selections {
   bool empty() const { return cuts_.empty(); }
   // Evaluates an event of weight `weight`; true when it lies inside at
   // least one selection at one of its zmin.
-  bool add(const quorix_momset& event, double weight);
+  // With the theory spread on, `model_weights` holds the event's weights
+  // under spread_models.
+  bool add(const quorix_momset& event, double weight, const double* model_weights = nullptr);
+  // Sums the alternative models' weights too (weighted QUORX4 runs).
+  void keep_spread() { spreads_.assign(sums_.size(), spread_sums{}); }
 
   // A generator that samples its events from two parts and adds the parts'
   // cross-sections (PELTRA: soft events without a photon, hard ones with
@@ -127,6 +137,7 @@ class event_selections {
   std::vector<selection_cuts> cuts_;
   std::vector<double> zmins_;
   std::vector<sums> sums_;  // selection-major: sums_[s * zmins_.size() + z]
+  std::vector<spread_sums> spreads_;  // the same places; empty without the spread
   // The same split by the event's part: [0] without photons, [1] with.
   std::vector<sums> part_sums_[2];
   sums all_parts_[2];  // every event of each part

@@ -143,7 +143,8 @@ TEST(RunCard, BadCardsAreOneLineAndWriteNothing) {
     std::string card, message;
   } cases[] = {
       {"evnets = 5\n", "quorix: bad.toml:1: evnets: unknown key (a card holds generator, events, seed, weighted, "
-                       "remove_soft and the tables settings, keys, selection, generation, output, batch)"},
+                       "remove_soft, theory_spread and the tables settings, keys, selection, generation, output, "
+                       "batch, beams, selections)"},
       {"events = \"many\"\n", "quorix: bad.toml:1: events: must be a whole number, not text"},
       {"events = 0\n", "quorix: bad.toml:1: events: must be between 1 and 2147483647, not 0"},
       {"seed = 942438978\n", "quorix: bad.toml:1: seed: must be between 0 and 942438977, not 942438978"},

@@ -1,0 +1,369 @@
+// Named luminometer selections: each side's lepton (bare) or cluster (calo)
+// measured from its side's axis in the chosen frame, the cuts of the
+// selection, and the sums, spreads and distributions of the events inside.
+#include "tools/luminometer.h"
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "random/random.h"
+#include "records/records.h"
+#include "tools/beams.h"
+
+namespace quorix::tools {
+namespace {
+
+constexpr double two_pi = 2 * std::numbers::pi;
+
+struct variable_text {
+  lumi_variable v;
+  const char *name, *label;
+};
+constexpr variable_text variable_texts[lumi_variable_count] = {
+    {lumi_variable::z, "z", "z"},
+    {lumi_variable::sprime, "sprime", "s'/s"},
+    {lumi_variable::theta_electron, "theta_electron", "theta- [rad]"},
+    {lumi_variable::theta_positron, "theta_positron", "theta+ [rad]"},
+    {lumi_variable::phi_electron, "phi_electron", "phi- [rad]"},
+    {lumi_variable::phi_positron, "phi_positron", "phi+ [rad]"},
+    {lumi_variable::acollinearity, "acollinearity", "|theta- - theta+| [rad]"},
+    {lumi_variable::acoplanarity, "acoplanarity", "|phi- - phi+| - pi [rad]"},
+    {lumi_variable::photon_energy, "photon_energy", "summed photon energy [GeV]"},
+    {lumi_variable::photons, "photons", "photons"},
+};
+
+bool inside(const angle_range& r, double x) { return r.min <= x && x <= r.max; }
+
+// phi inside a sector [a, b] taken round the circle.
+bool in_sector(const angle_range& sector, double phi) {
+  double from = std::fmod(phi - sector.min, two_pi);
+  if (from < 0) from += two_pi;
+  return from <= sector.max - sector.min;
+}
+bool in_sectors(const std::vector<angle_range>& sectors, double phi) {
+  if (sectors.empty()) return true;
+  for (const angle_range& s : sectors)
+    if (in_sector(s, phi)) return true;
+  return false;
+}
+
+}  // namespace
+
+const char* lumi_variable_name(lumi_variable v) { return variable_texts[static_cast<int>(v)].name; }
+const char* lumi_variable_label(lumi_variable v) { return variable_texts[static_cast<int>(v)].label; }
+bool lumi_variable_of(std::string_view name, lumi_variable& v) {
+  for (const variable_text& t : variable_texts)
+    if (name == t.name) {
+      v = t.v;
+      return true;
+    }
+  return false;
+}
+
+bool usable_selection_name(const std::string& name) {
+  if (name.empty() || name.size() > 64) return false;
+  for (const char c : name)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
+      return false;
+  return true;
+}
+
+binning default_binning(lumi_variable v, const named_selection& s, double sqrt_s) {
+  switch (v) {
+    // The last bin [1, 1.02) holds the events without hard photons at z = 1.
+    case lumi_variable::z:
+    case lumi_variable::sprime: return {51, 0.0, 1.02};
+    case lumi_variable::theta_electron: return {40, s.electron.theta->min, s.electron.theta->max};
+    case lumi_variable::theta_positron: return {40, s.positron.theta->min, s.positron.theta->max};
+    case lumi_variable::phi_electron:
+    case lumi_variable::phi_positron: return {36, 0.0, two_pi};
+    case lumi_variable::acollinearity: {
+      const double wide = std::fmax(s.electron.theta->max - s.electron.theta->min,
+                                    s.positron.theta->max - s.positron.theta->min);
+      return {50, 0.0, s.acollinearity_max ? *s.acollinearity_max : wide};
+    }
+    case lumi_variable::acoplanarity:
+      return {50, 0.0, s.acoplanarity_max ? *s.acoplanarity_max : std::numbers::pi};
+    case lumi_variable::photon_energy: return {50, 0.0, sqrt_s / 2};
+    case lumi_variable::photons: return {11, -0.5, 10.5};
+  }
+  return {1, 0.0, 1.0};
+}
+
+std::vector<named_selection::distribution> all_distributions() {
+  std::vector<named_selection::distribution> all;
+  for (const variable_text& t : variable_texts) all.push_back({t.v, std::nullopt});
+  return all;
+}
+
+nlohmann::ordered_json selection_record(const named_selection& s) {
+  using nlohmann::ordered_json;
+  ordered_json j = ordered_json::object();
+  const auto range = [](const angle_range& r) { return ordered_json::array({r.min, r.max}); };
+  j["kind"] = selection_kind_name(s.kind);
+  j["frame"] = s.centre_of_mass ? "cm" : "lab";
+  j["axes"] = s.beam_axes ? "beams" : "z";
+  const auto side = [&](const char* prefix, const side_acceptance& a) {
+    const std::string p = prefix;
+    if (a.theta) j[p + "_theta_rad"] = range(*a.theta);
+    if (!a.phi.empty()) {
+      ordered_json sectors = ordered_json::array();
+      for (const angle_range& r : a.phi) sectors.push_back(range(r));
+      j[p + "_phi_rad"] = std::move(sectors);
+    }
+    if (a.energy_fraction) j[p + "_energy_fraction"] = *a.energy_fraction;
+  };
+  side("electron", s.electron);
+  side("positron", s.positron);
+  if (s.kind == selection_kind::calo) j["cone_rad"] = s.cone;
+  if (s.zmin) j["zmin"] = *s.zmin;
+  if (s.sprime_min) j["sprime_min"] = *s.sprime_min;
+  if (s.acollinearity_max) j["acollinearity_rad"] = *s.acollinearity_max;
+  if (s.acoplanarity_max) j["acoplanarity_rad"] = *s.acoplanarity_max;
+  ordered_json names = ordered_json::array();
+  ordered_json bins = ordered_json::object();
+  for (const named_selection::distribution& d : s.distributions) {
+    names.push_back(lumi_variable_name(d.variable));
+    if (d.bins) bins[lumi_variable_name(d.variable)] = ordered_json::array({d.bins->bins, d.bins->min, d.bins->max});
+  }
+  j["distributions"] = std::move(names);
+  if (!bins.empty()) j["bins"] = std::move(bins);
+  return j;
+}
+
+named_selections::named_selections(const std::vector<named_selection>& selections, const lab_frame& frame,
+                                   bool spread)
+    : selections_(selections), frame_(frame), spread_(spread), sums_(selections.size()),
+      spreads_(selections.size()) {
+  for (const named_selection& s : selections_) {
+    // The side's own axis: the outgoing beam line in the laboratory, the z
+    // axis otherwise; a rotation about y takes +z (e- side) or -z (e+ side)
+    // onto it.
+    side_frame e, p;
+    if (s.beam_axes && !s.centre_of_mass && !frame.identity()) {
+      const double* a = frame.electron_axis();
+      const double* b = frame.positron_axis();
+      const double be = std::atan2(a[0], a[2]), bp = std::atan2(-b[0], -b[2]);
+      e = {std::cos(be), std::sin(be), true};
+      p = {std::cos(bp), std::sin(bp), true};
+    }
+    electron_frames_.push_back(e);
+    positron_frames_.push_back(p);
+    std::vector<histogram> h;
+    for (const named_selection::distribution& d : s.distributions)
+      h.emplace_back(lumi_variable_name(d.variable), lumi_variable_label(d.variable), *d.bins);
+    histograms_.push_back(std::move(h));
+  }
+}
+
+namespace {
+
+// A momentum in a side's frame: rotated back about y by the side's angle.
+void in_side(const double* p, double c, double s, bool turned, double* q) {
+  if (!turned) {
+    q[0] = p[0];
+    q[1] = p[1];
+    q[2] = p[2];
+    return;
+  }
+  q[0] = p[0] * c - p[2] * s;
+  q[1] = p[1];
+  q[2] = p[0] * s + p[2] * c;
+}
+
+double azimuth(const double* q) {
+  const double phi = std::atan2(q[1], q[0]);
+  return phi < 0 ? phi + two_pi : phi;
+}
+
+}  // namespace
+
+lumi_values named_selections::values(size_t i, const quorix_momset& lab_event) {
+  const named_selection& s = selections_[i];
+  lumi_values v;
+  const quorix_momset* event = &lab_event;
+  if (s.centre_of_mass && !frame_.identity()) {
+    if (!centre_of_mass_ready_) {
+      // The beams, leptons and photons taken back (the rows beyond NPHO
+      // are not read).
+      quorix_momset& c = centre_of_mass_;
+      std::memcpy(c.P1, lab_event.P1, sizeof c.P1);
+      std::memcpy(c.Q1, lab_event.Q1, sizeof c.Q1);
+      std::memcpy(c.P2, lab_event.P2, sizeof c.P2);
+      std::memcpy(c.Q2, lab_event.Q2, sizeof c.Q2);
+      c.NPHO = lab_event.NPHO;
+      const int32_t n = c.NPHO < 0 ? 0 : (c.NPHO > 100 ? 100 : c.NPHO);
+      for (int k = 0; k < 4; ++k) std::memcpy(c.PHO[k], lab_event.PHO[k], sizeof(double) * static_cast<size_t>(n));
+      frame_.to_centre_of_mass(c);
+      centre_of_mass_ready_ = true;
+    }
+    event = &centre_of_mass_;
+  }
+  const quorix_momset& e = *event;
+  if (e.P2[3] == 0 && e.Q2[3] == 0) return v;  // an attempt without final state
+  v.final_state = true;
+  double electron[4], positron[4];
+  std::memcpy(electron, e.P2, sizeof electron);
+  std::memcpy(positron, e.Q2, sizeof positron);
+  const int32_t photons = e.NPHO < 0 ? 0 : (e.NPHO > 100 ? 100 : e.NPHO);
+  double photon_energy = 0;
+  for (int32_t k = 1; k <= photons; ++k) photon_energy += e.PHO[3][k - 1];
+  if (s.kind == selection_kind::calo) calo_clusters(e, s.cone, electron, positron);
+
+  const side_frame& fe = electron_frames_[i];
+  const side_frame& fp = positron_frames_[i];
+  double qe[3], qp[3];
+  in_side(electron, fe.c, fe.s, fe.turned, qe);
+  in_side(positron, fp.c, fp.s, fp.turned, qp);
+  const double theta_e = std::atan2(std::hypot(qe[0], qe[1]), qe[2]);
+  const double theta_p = std::atan2(std::hypot(qp[0], qp[1]), -qp[2]);
+  const double phi_e = azimuth(qe), phi_p = azimuth(qp);
+  double dphi = std::fabs(phi_e - phi_p);
+  if (dphi > std::numbers::pi) dphi = two_pi - dphi;
+
+  double* x = v.values;
+  const double s_beams = minkowski_sum_square(e.P1, e.Q1);
+  const double sprime = minkowski_sum_square(electron, positron) / s_beams;
+  x[static_cast<int>(lumi_variable::sprime)] = sprime;
+  x[static_cast<int>(lumi_variable::z)] =
+      s.kind == selection_kind::bare ? sprime : electron[3] * positron[3] / (e.P1[3] * e.Q1[3]);
+  x[static_cast<int>(lumi_variable::theta_electron)] = theta_e;
+  x[static_cast<int>(lumi_variable::theta_positron)] = theta_p;
+  x[static_cast<int>(lumi_variable::phi_electron)] = phi_e;
+  x[static_cast<int>(lumi_variable::phi_positron)] = phi_p;
+  x[static_cast<int>(lumi_variable::acollinearity)] = std::fabs(theta_e - theta_p);
+  x[static_cast<int>(lumi_variable::acoplanarity)] = std::numbers::pi - dphi;
+  x[static_cast<int>(lumi_variable::photon_energy)] = photon_energy;
+  x[static_cast<int>(lumi_variable::photons)] = photons;
+  v.energy_fraction_electron = electron[3] / e.P1[3];
+  v.energy_fraction_positron = positron[3] / e.Q1[3];
+  return v;
+}
+
+bool named_selections::passes(size_t i, const lumi_values& v) const {
+  const named_selection& s = selections_[i];
+  if (!v.final_state) return false;
+  if (!inside(*s.electron.theta, v[lumi_variable::theta_electron]) ||
+      !inside(*s.positron.theta, v[lumi_variable::theta_positron]))
+    return false;
+  if (!in_sectors(s.electron.phi, v[lumi_variable::phi_electron]) ||
+      !in_sectors(s.positron.phi, v[lumi_variable::phi_positron]))
+    return false;
+  if (s.electron.energy_fraction && !(v.energy_fraction_electron > *s.electron.energy_fraction)) return false;
+  if (s.positron.energy_fraction && !(v.energy_fraction_positron > *s.positron.energy_fraction)) return false;
+  if (s.acollinearity_max && !(v[lumi_variable::acollinearity] <= *s.acollinearity_max)) return false;
+  if (s.acoplanarity_max && !(v[lumi_variable::acoplanarity] <= *s.acoplanarity_max)) return false;
+  if (s.zmin && !(v[lumi_variable::z] > *s.zmin)) return false;
+  if (s.sprime_min && !(v[lumi_variable::sprime] > *s.sprime_min)) return false;
+  return true;
+}
+
+bool named_selections::add(const quorix_momset& lab_event, double weight, const double* model_weights) {
+  centre_of_mass_ready_ = false;
+  bool any = false;
+  for (size_t i = 0; i < selections_.size(); ++i) {
+    const lumi_values v = values(i, lab_event);
+    if (!passes(i, v)) continue;
+    any = true;
+    sums& s = sums_[i];
+    ++s.events;
+    s.weights += weight;
+    s.squared_weights += weight * weight;
+    if (spread_) spreads_[i].add(weight, model_weights);
+    std::vector<histogram>& h = histograms_[i];
+    const std::vector<named_selection::distribution>& d = selections_[i].distributions;
+    for (size_t k = 0; k < h.size(); ++k) h[k].fill(v[d[k].variable], weight);
+  }
+  return any;
+}
+
+std::vector<selection_result> named_selections::results(bool weighted, double sigma_gen_nb,
+                                                        double error_gen_nb, int64_t events,
+                                                        double sum_weights) const {
+  std::vector<selection_result> out;
+  for (size_t i = 0; i < selections_.size(); ++i) {
+    const named_selection& s = selections_[i];
+    selection_result r;
+    r.name = s.name;
+    r.cuts = selection_record(s);
+    r.kind = selection_kind_name(s.kind);
+    r.theta_min = s.positron.theta->min;
+    r.theta_max = s.positron.theta->max;
+    r.asymmetric = s.electron.theta->min != s.positron.theta->min || s.electron.theta->max != s.positron.theta->max;
+    if (r.asymmetric) {
+      r.narrow_min = s.electron.theta->min;
+      r.narrow_max = s.electron.theta->max;
+    }
+    if (s.kind == selection_kind::calo) r.cone = s.cone;
+    r.zmin = s.zmin.value_or(0);
+    r.events = sums_[i].events;
+    r.sum_weights = sums_[i].weights;
+    r.sum_squared_weights = sums_[i].squared_weights;
+    const selection_estimate e =
+        weighted ? weighted_selection_estimate(sigma_gen_nb, events, sum_weights, r.sum_weights,
+                                               r.sum_squared_weights)
+                 : unweighted_selection_estimate(sigma_gen_nb, error_gen_nb, events, r.events);
+    r.cross_section_nb = e.cross_section_nb;
+    r.error_nb = e.error_nb;
+    if (spread_) r.spread = spread_results(spreads_[i], sigma_gen_nb, events, sum_weights);
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+std::vector<selection_distributions> named_selections::distributions(double scale_nb) const {
+  std::vector<selection_distributions> out;
+  for (size_t i = 0; i < selections_.size(); ++i)
+    if (!histograms_[i].empty()) out.push_back({selections_[i].name, scale_nb, histograms_[i]});
+  return out;
+}
+
+angle_range centre_of_mass_range(const std::vector<named_selection>& selections, const lab_frame& frame,
+                                 angle_range selected, bool any_kinds) {
+  bool first = !any_kinds;
+  const auto widen = [&](double theta) {
+    if (first) {
+      selected = {theta, theta};
+      first = false;
+    }
+    selected.min = std::fmin(selected.min, theta);
+    selected.max = std::fmax(selected.max, theta);
+  };
+  for (const named_selection& s : selections) {
+    for (int side = 0; side < 2; ++side) {
+      const angle_range& r = side == 0 ? *s.electron.theta : *s.positron.theta;
+      if (s.centre_of_mass || frame.identity()) {
+        widen(r.min);
+        widen(r.max);
+        continue;
+      }
+      // Directions on the range's edges round the side's axis, taken back
+      // into the generator's frame: their angles from that side's beam.
+      const double* axis = side == 0 ? frame.electron_axis() : frame.positron_axis();
+      const double nominal = side == 0 ? 1.0 : -1.0;
+      double c = 1, sn = 0;
+      if (s.beam_axes) {
+        const double b = side == 0 ? std::atan2(axis[0], axis[2]) : std::atan2(-axis[0], -axis[2]);
+        c = std::cos(b);
+        sn = std::sin(b);
+      }
+      for (const double theta : {r.min, r.max}) {
+        for (int k = 0; k < 72; ++k) {
+          const double phi = two_pi * k / 72;
+          // The direction in the side's frame, turned onto the side's axis.
+          const double x = std::sin(theta) * std::cos(phi), y = std::sin(theta) * std::sin(phi),
+                       z = nominal * std::cos(theta);
+          const double lab[4] = {x * c + z * sn, y, -x * sn + z * c, 1.0};
+          double back[4];
+          frame.to_centre_of_mass(lab, back);
+          const double beam[4] = {0, 0, nominal, 1};
+          widen(space_angle(back, beam));
+        }
+      }
+    }
+  }
+  return selected;
+}
+
+}  // namespace quorix::tools
