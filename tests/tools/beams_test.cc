@@ -46,9 +46,9 @@ centre_of_mass_beams cm_beams(double sqrt_s) {
   return {{0, 0, pz, e}, {0, 0, -pz, e}};
 }
 
-double largest_difference(const double* a, const double* b, int n = 4) {
+double largest_difference(const double* a, const double* b) {
   double d = 0;
-  for (int k = 0; k < n; ++k) d = std::max(d, std::fabs(a[k] - b[k]));
+  for (int k = 0; k < 4; ++k) d = std::max(d, std::fabs(a[k] - b[k]));
   return d;
 }
 
@@ -201,11 +201,13 @@ TEST(Beams, CentreOfMassBeamsBecomeTheLabBeams) {
     frame.to_lab(b.q1, q1);
     const double electron[4] = {c.electron[0], 0, c.electron[1], c.electron[2]};
     const double positron[4] = {c.positron[0], 0, c.positron[1], c.positron[2]};
-    const double tolerance = 1e-15 * c.beams.electron_gev;
-    EXPECT_LE(largest_difference(p1, electron), tolerance);
-    EXPECT_LE(largest_difference(q1, positron), tolerance);
-    EXPECT_LE(largest_difference(frame.electron_beam(), electron), tolerance);
-    EXPECT_LE(largest_difference(frame.positron_beam(), positron), tolerance);
+    // Two ulp of each beam's energy (measured: up to 1.3e-16 of it).
+    const double electron_tolerance = 4e-16 * c.beams.electron_gev;
+    const double positron_tolerance = 4e-16 * c.beams.positron_gev;
+    EXPECT_LE(largest_difference(p1, electron), electron_tolerance);
+    EXPECT_LE(largest_difference(q1, positron), positron_tolerance);
+    EXPECT_LE(largest_difference(frame.electron_beam(), electron), electron_tolerance);
+    EXPECT_LE(largest_difference(frame.positron_beam(), positron), positron_tolerance);
     EXPECT_EQ(frame.beam_energy_electron(), c.beams.electron_gev);
     EXPECT_EQ(frame.beam_energy_positron(), c.beams.positron_gev);
     // The lab beams' sum: no y, the beams' invariant mass.
@@ -216,8 +218,8 @@ TEST(Beams, CentreOfMassBeamsBecomeTheLabBeams) {
     // And back: the generator's beams.
     frame.to_centre_of_mass(p1, p1);
     frame.to_centre_of_mass(q1, q1);
-    EXPECT_LE(largest_difference(p1, b.p1), tolerance);
-    EXPECT_LE(largest_difference(q1, b.q1), tolerance);
+    EXPECT_LE(largest_difference(p1, b.p1), 4e-16 * sqrt_s);
+    EXPECT_LE(largest_difference(q1, b.q1), 4e-16 * sqrt_s);
     // The axes: unit vectors along the lab beams.
     const double* axes[2] = {frame.electron_axis(), frame.positron_axis()};
     const double* beams[2] = {electron, positron};
