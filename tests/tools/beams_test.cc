@@ -46,9 +46,9 @@ centre_of_mass_beams cm_beams(double sqrt_s) {
   return {{0, 0, pz, e}, {0, 0, -pz, e}};
 }
 
-double largest_difference(const double* a, const double* b, int n = 4) {
+double largest_difference(const double* a, const double* b) {
   double d = 0;
-  for (int k = 0; k < n; ++k) d = std::max(d, std::fabs(a[k] - b[k]));
+  for (int k = 0; k < 4; ++k) d = std::max(d, std::fabs(a[k] - b[k]));
   return d;
 }
 
@@ -90,8 +90,8 @@ quorix_momset hand_built_event(double sqrt_s) {
   std::memcpy(e.P1, beams.p1, sizeof beams.p1);
   std::memcpy(e.Q1, beams.q1, sizeof beams.q1);
   double k1[4], k2[4];
-  massless(k1, 0.11 * sqrt_s, 0.004, 1.1);        // initial-state photon near the e- beam
-  massless(k2, 0.03 * sqrt_s, 3.1, -2.0);         // near the e+ beam
+  massless(k1, 0.11 * sqrt_s, 0.004, 1.1);  // initial-state photon near the e- beam
+  massless(k2, 0.03 * sqrt_s, 3.1, -2.0);   // near the e+ beam
   e.NPHO = 2;
   quorix::set_photon_row(e.PHO, 1, k1);
   quorix::set_photon_row(e.PHO, 2, k2);
@@ -100,8 +100,8 @@ quorix_momset hand_built_event(double sqrt_s) {
   const double mass = std::sqrt(quorix::minkowski(pair, pair));
   const double p = std::sqrt((mass / 2 - m) * (mass / 2 + m));
   const double theta = 0.04, phi = 0.7;
-  const double lepton[4] = {p * std::sin(theta) * std::cos(phi), p * std::sin(theta) * std::sin(phi),
-                            p * std::cos(theta), mass / 2};
+  const double lepton[4] = {p * std::sin(theta) * std::cos(phi),
+                            p * std::sin(theta) * std::sin(phi), p * std::cos(theta), mass / 2};
   const double antilepton[4] = {-lepton[0], -lepton[1], -lepton[2], mass / 2};
   quorix::bostdq(-1, pair, lepton, e.P2);
   quorix::bostdq(-1, pair, antilepton, e.Q2);
@@ -163,7 +163,8 @@ TEST(Beams, CentreOfMassEnergyAgainstIndependentFormula) {
   };
   for (const auto& c : cases) {
     const double got = quorix::tools::centre_of_mass_energy(c.beams);
-    EXPECT_NEAR(got, c.sqrt_s, 2e-16 * c.sqrt_s) << c.beams.electron_gev << " on " << c.beams.positron_gev;
+    EXPECT_NEAR(got, c.sqrt_s, 2e-16 * c.sqrt_s)
+        << c.beams.electron_gev << " on " << c.beams.positron_gev;
     EXPECT_DOUBLE_EQ(lab_frame(c.beams).centre_of_mass_energy(), got);
   }
   // Equal beams head-on: the sum itself, as the generators take it.
@@ -184,10 +185,13 @@ TEST(Beams, CentreOfMassBeamsBecomeTheLabBeams) {
       {low_energy_crossing,
        {0.29041662080196377, 6.9939729714332438, 7.0},
        {0.16595235383162596, -3.9965559617043439, 4.0}},
-      {unequal_head_on, {0.0, 8.9999999854875994, 9.0}, {0.0, -3.099999957867224, 3.1000000000000001}},
+      {unequal_head_on,
+       {0.0, 8.9999999854875994, 9.0},
+       {0.0, -3.099999957867224, 3.1000000000000001}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.beams.electron_gev) + " on " + std::to_string(c.beams.positron_gev));
+    SCOPED_TRACE(std::to_string(c.beams.electron_gev) + " on " +
+                 std::to_string(c.beams.positron_gev));
     const lab_frame frame(c.beams);
     ASSERT_FALSE(frame.identity());
     const double sqrt_s = frame.centre_of_mass_energy();
@@ -197,11 +201,13 @@ TEST(Beams, CentreOfMassBeamsBecomeTheLabBeams) {
     frame.to_lab(b.q1, q1);
     const double electron[4] = {c.electron[0], 0, c.electron[1], c.electron[2]};
     const double positron[4] = {c.positron[0], 0, c.positron[1], c.positron[2]};
-    const double tolerance = 1e-15 * c.beams.electron_gev;
-    EXPECT_LE(largest_difference(p1, electron), tolerance);
-    EXPECT_LE(largest_difference(q1, positron), tolerance);
-    EXPECT_LE(largest_difference(frame.electron_beam(), electron), tolerance);
-    EXPECT_LE(largest_difference(frame.positron_beam(), positron), tolerance);
+    // Two ulp of each beam's energy (measured: up to 1.3e-16 of it).
+    const double electron_tolerance = 4e-16 * c.beams.electron_gev;
+    const double positron_tolerance = 4e-16 * c.beams.positron_gev;
+    EXPECT_LE(largest_difference(p1, electron), electron_tolerance);
+    EXPECT_LE(largest_difference(q1, positron), positron_tolerance);
+    EXPECT_LE(largest_difference(frame.electron_beam(), electron), electron_tolerance);
+    EXPECT_LE(largest_difference(frame.positron_beam(), positron), positron_tolerance);
     EXPECT_EQ(frame.beam_energy_electron(), c.beams.electron_gev);
     EXPECT_EQ(frame.beam_energy_positron(), c.beams.positron_gev);
     // The lab beams' sum: no y, the beams' invariant mass.
@@ -212,8 +218,8 @@ TEST(Beams, CentreOfMassBeamsBecomeTheLabBeams) {
     // And back: the generator's beams.
     frame.to_centre_of_mass(p1, p1);
     frame.to_centre_of_mass(q1, q1);
-    EXPECT_LE(largest_difference(p1, b.p1), tolerance);
-    EXPECT_LE(largest_difference(q1, b.q1), tolerance);
+    EXPECT_LE(largest_difference(p1, b.p1), 4e-16 * sqrt_s);
+    EXPECT_LE(largest_difference(q1, b.q1), 4e-16 * sqrt_s);
     // The axes: unit vectors along the lab beams.
     const double* axes[2] = {frame.electron_axis(), frame.positron_axis()};
     const double* beams[2] = {electron, positron};
@@ -234,7 +240,8 @@ TEST(Beams, EventKeepsBalanceMassesAndComesBack) {
     const double sqrt_s = frame.centre_of_mass_energy();
     const quorix_momset hand = hand_built_event(sqrt_s), generated = generated_event(sqrt_s);
     for (const quorix_momset* cm : {&hand, &generated}) {
-      SCOPED_TRACE(std::to_string(beams.electron_gev) + " on " + std::to_string(beams.positron_gev) +
+      SCOPED_TRACE(std::to_string(beams.electron_gev) + " on " +
+                   std::to_string(beams.positron_gev) +
                    (cm == &hand ? ", hand-built" : ", generated"));
       ASSERT_GE(cm->NPHO, 2);
       quorix_momset lab = *cm;
@@ -377,7 +384,7 @@ TEST(Beams, DirectionsFollowTheBoost) {
   // Across the axis the boost along x bends the azimuth towards +x:
   // tan phi' = sin phi / (gamma (cos phi + beta)); {phi, phi'}.
   const double azimuths[][2] = {
-      {0.5, 0.49285553746957174},  {1.5, 1.4850455074430927},   {2.5, 2.4909685433143005},
+      {0.5, 0.49285553746957174},  {1.5, 1.4850455074430927},     {2.5, 2.4909685433143005},
       {-2.0, -1.9863177912765039}, {-0.25, -0.24631564932604756},
   };
   for (const auto& a : azimuths) {
@@ -403,13 +410,20 @@ TEST(Beams, BadSetupsAreRefusedWithOneLine) {
       {{-inf, 45.6, 0}, "the e- beam energy -inf GeV is not finite"},
       {{-45.6, 45.6, 0}, "the e- beam energy -45.6 GeV is not positive"},
       {{45.6, 0, 0}, "the e+ beam energy 0 GeV is not positive"},
-      {{0.0005111, 45.6, 0}, "the e- beam energy 0.0005111 GeV is not above the electron mass (0.0005111 GeV)"},
-      {{45.6, 0.0003, 0.01}, "the e+ beam energy 0.0003 GeV is not above the electron mass (0.0005111 GeV)"},
+      {{0.0005111, 45.6, 0},
+       "the e- beam energy 0.0005111 GeV is not above the electron mass (0.0005111 GeV)"},
+      {{45.6, 0.0003, 0.01},
+       "the e+ beam energy 0.0003 GeV is not above the electron mass (0.0005111 GeV)"},
       {{45.6, 45.6, nan}, "the crossing angle nan rad is not finite"},
       {{45.6, 45.6, -0.03}, "the crossing angle -0.03 rad is negative"},
-      {{45.6, 45.6, 0.5}, "the crossing angle 0.5 rad is not below 0.5 rad (the full angle between the beams, in radians)"},
-      {{45.6, 45.6, 30}, "the crossing angle 30 rad is not below 0.5 rad (the full angle between the beams, in radians)"},
-      {{1e200, 1e199, 0}, "the beams' centre-of-mass energy is not finite (e- 1e+200 GeV, e+ 1e+199 GeV)"},
+      {{45.6, 45.6, 0.5},
+       "the crossing angle 0.5 rad is not below 0.5 rad (the full angle between the beams, in "
+       "radians)"},
+      {{45.6, 45.6, 30},
+       "the crossing angle 30 rad is not below 0.5 rad (the full angle between the beams, in "
+       "radians)"},
+      {{1e200, 1e199, 0},
+       "the beams' centre-of-mass energy is not finite (e- 1e+200 GeV, e+ 1e+199 GeV)"},
       {{-1, nan, 9}, "the e- beam energy -1 GeV is not positive"},
   };
   for (const auto& c : cases) {
@@ -425,9 +439,9 @@ TEST(Beams, BadSetupsAreRefusedWithOneLine) {
   }
   // At the edges: just above the mass, just below the bound, an equal pair
   // of huge energies head-on.
-  for (const beam_setup& good : {beam_setup{std::nextafter(m, 1.0), 45.6, 0.03},
-                                 beam_setup{45.6, 45.6, std::nextafter(0.5, 0.0)},
-                                 beam_setup{1e200, 1e200, 0}}) {
+  for (const beam_setup& good :
+       {beam_setup{std::nextafter(m, 1.0), 45.6, 0.03},
+        beam_setup{45.6, 45.6, std::nextafter(0.5, 0.0)}, beam_setup{1e200, 1e200, 0}}) {
     std::string why = "left over";
     EXPECT_TRUE(quorix::tools::valid_beams(good, why)) << why;
     EXPECT_EQ(why, "");
