@@ -13,12 +13,14 @@ void model(int32_t mode, double& wt);
 // The model weight alone, for callers that clear WTVEC before anyone reads
 // it (unweighted events): with KeyMod 2 only the slots that feed WTVEC(1)
 // are computed, the same value as model's.
-void model_weight_only(int32_t mode, double& wt);
+// fixed_order: the both-lines fixed-order slots (170-187, 272) besides, the
+// same values as in the whole vector (the theory spread reads them).
+void model_weight_only(int32_t mode, double& wt, bool fixed_order = false);
 void model1(int32_t mode);
 // whole_vector false: WTVEC(1) and what it is built from (slots 12, 142)
 // only.
 void model2(int32_t mode);
-void model2(int32_t mode, bool whole_vector);
+void model2(int32_t mode, bool whole_vector, bool fixed_order = false);
 
 // The factors model2 last dressed the QED weight with: WTVEC(1) =
 // WTVEC(142) * vp * s_channel + z, with vp and s_channel 1 and z from slot 11
@@ -40,7 +42,7 @@ double dix2(int32_t noga, const double* k, const double* p1, const double* q1, c
 // Second-order matrix element, variant B; whole_vector false: the
 // exponentiated weights (slots 130-154, 232-251) only.
 void modl2b(int32_t mode);
-void modl2b(int32_t mode, bool whole_vector);
+void modl2b(int32_t mode, bool whole_vector, bool fixed_order = false);
 
 // Z exchange and s-channel photon corrections; whole_vector false: form A
 // (slots 10-22) only.

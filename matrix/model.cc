@@ -30,9 +30,9 @@ void model(int32_t mode, double& wt) {
   }
 }
 
-void model_weight_only(int32_t mode, double& wt) {
+void model_weight_only(int32_t mode, double& wt, bool fixed_order) {
   if (option_digit(QXPAR3.KeyRad, 10) == 2) {
-    model2(mode, false);
+    model2(mode, false, fixed_order);
     wt = WGTALL.WTVEC[1 - 1];
   } else {
     model(mode, wt);
@@ -41,7 +41,7 @@ void model_weight_only(int32_t mode, double& wt) {
 
 void model2(int32_t mode) { model2(mode, true); }
 
-void model2(int32_t mode, bool whole_vector) {
+void model2(int32_t mode, bool whole_vector, bool fixed_order) {
   const int32_t key_zet = option_digit(QXPAR3.KeyRad, 1000);
   const double svar = QXPAR2.CMSENE * QXPAR2.CMSENE;
   if (whole_vector) {
@@ -51,7 +51,7 @@ void model2(int32_t mode, bool whole_vector) {
     matrix_kinematics::usable_photons(MOMS1.NPHOT, " +++++ MODL2A: NPHOT OF MOMS1 ABOVE 50:");
     matrix_kinematics::usable_photons(MOMS2.NPHOT, " +++++ MODL2A: NPHOT OF MOMS2 ABOVE 50:");
   }
-  modl2b(mode, whole_vector);
+  modl2b(mode, whole_vector, fixed_order);
   m2agzi(mode, whole_vector);
 
   const int32_t key_pia = option_digit(QXPAR3.KeyRad, 1);

@@ -481,13 +481,13 @@ void both_lines_fixed_order(const event_terms& e, double f) {
 
 void modl2b(int32_t mode) { modl2b(mode, true); }
 
-void modl2b(int32_t /*mode*/, bool whole_vector) {
+void modl2b(int32_t /*mode*/, bool whole_vector, bool fixed_order) {
   const event_terms e = event_terms_of_records();
   exponentiated_weights(e);
-  if (!whole_vector) return;
+  if (!whole_vector && !fixed_order) return;
   const double fyfsu = line_form_factor(MOMS1.PIN, MOMS1.POUT, MOMS1.PHSUM, e.gamp);
   const double fyfsl = line_form_factor(MOMS2.PIN, MOMS2.POUT, MOMS2.PHSUM, e.gamq);
-  electron_line_fixed_order(e, fyfsu);
+  if (whole_vector) electron_line_fixed_order(e, fyfsu);
   both_lines_fixed_order(e, fyfsu * fyfsl);
 }
 

@@ -22,6 +22,10 @@ void quorx4(int32_t mode, double* xpar, int32_t* npar);
 // WTMAIN keeps its bits either way.  Held across initializations.
 void quorx4_weight_vector(bool whole);
 bool quorx4_whole_weight_vector();
+// With the model weight's slots alone, weighted events carry the slots of
+// the theory spread's models too (141, 140 and the both-lines fixed-order
+// slots 170-187, 272), with the bits of the whole vector.
+void quorx4_spread_slots(bool on);
 // Fills the parameter records from xpar, npar and prints the input report.
 void filbh2(const double* xpar, const int32_t* npar);
 

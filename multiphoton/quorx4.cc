@@ -73,6 +73,7 @@ constexpr double removal_shift_per_cut = 0.145;           // relative shift of t
 
 quorx4_quantities state{};
 bool whole_weight_vector = true;
+bool spread_slots = false;
 
 }  // namespace
 
@@ -80,6 +81,7 @@ const quorx4_quantities& quorx4_state() { return state; }
 
 void quorx4_weight_vector(bool whole) { whole_weight_vector = whole; }
 bool quorx4_whole_weight_vector() { return whole_weight_vector; }
+void quorx4_spread_slots(bool on) { spread_slots = on; }
 
 void filbh2(const double* xpar, const int32_t* npar) {
   QXPAR2.CMSENE = xpar[0];
@@ -435,7 +437,7 @@ double weigh_event(double tran, double amsp, double amsq, attempt_weights& w) {
   // Unweighted events leave with WTVEC cleared, and a host may ask for
   // weighted ones without it: the model weight alone.
   if (state.keywgt == 0 || !whole_weight_vector)
-    model_weight_only(1, w.wtm);
+    model_weight_only(1, w.wtm, state.keywgt != 0 && spread_slots);
   else
     model(1, w.wtm);
   return w.wt1 * w.wta * w.wtb * WGTSUP.WT3 * w.wtff * w.wtm;

@@ -28,7 +28,7 @@ constexpr variable_text variable_texts[lumi_variable_count] = {
     {lumi_variable::phi_electron, "phi_electron", "phi- [rad]"},
     {lumi_variable::phi_positron, "phi_positron", "phi+ [rad]"},
     {lumi_variable::acollinearity, "acollinearity", "|theta- - theta+| [rad]"},
-    {lumi_variable::acoplanarity, "acoplanarity", "|phi- - phi+| - pi [rad]"},
+    {lumi_variable::acoplanarity, "acoplanarity", "pi - |phi- - phi+| [rad]"},
     {lumi_variable::photon_energy, "photon_energy", "summed photon energy [GeV]"},
     {lumi_variable::photons, "photons", "photons"},
 };

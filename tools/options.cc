@@ -17,7 +17,8 @@ const char* const usage =
     "              [--events N] [--weighted]\n"
     "              [--seed N] [--keyopt N] [--keyrad N] [--remove-soft]\n"
     "              [--report FILE] [--hepmc FILE] [--summary FILE]\n"
-    "              [--histograms FILE] [--select bare|calo]... [--theta A:B]\n"
+    "              [--histograms FILE] [--distributions FILE] [--yoda FILE]\n"
+    "              [--theory-spread] [--select bare|calo]... [--theta A:B]\n"
     "              [--narrow A:B] [--zmin Z1,Z2,...] [--cone D] [--generate A:B]\n"
     "              [--help] [--version]\n"
     "       quorix card --print [--card FILE] [run options]\n"
@@ -58,6 +59,12 @@ const char* const usage =
     "                 beams only) too\n"
     "  --summary FILE write the result of the run to FILE as JSON\n"
     "  --histograms FILE  write the histogram store to FILE at the end\n"
+    "  --distributions FILE  write the distributions of the card's named\n"
+    "                 selections to FILE as JSON\n"
+    "  --yoda FILE    the same as YODA text (read by Rivet and yodaplot)\n"
+    "  --theory-spread  weighted QUORX4: every selection's cross-section under\n"
+    "                 the alternative model weights, with the error of each\n"
+    "                 difference to the main one\n"
     "  --select KIND  also compute the cross-section inside an event selection,\n"
     "                 bare (the leptons) or calo (leptons with the photons in\n"
     "                 their cone); each kind once; QUORX4, PELTRA or DORNAV\n"
@@ -159,6 +166,11 @@ parsed_options parse_options(const std::vector<std::string_view>& args) {
       given("output.events_rejected", arg);
       continue;
     }
+    if (arg == "--theory-spread") {
+      o.theory_spread = true;
+      given("theory_spread", arg);
+      continue;
+    }
     if (arg == "--remove-soft") {
       o.remove_soft = true;
       given("remove_soft", arg);
@@ -177,7 +189,8 @@ parsed_options parse_options(const std::vector<std::string_view>& args) {
         name == "--hepmc" || name == "--generator" || name == "--keyopt" || name == "--keyrad" ||
         name == "--summary" || name == "--histograms" || name == "--select" || name == "--theta" ||
         name == "--narrow" || name == "--zmin" || name == "--cone" || name == "--generate" ||
-        name == "--card" || name == "--task" || name == "--hepmc-level";
+        name == "--card" || name == "--task" || name == "--hepmc-level" || name == "--distributions" ||
+        name == "--yoda";
     if (!takes_value) {
       if (arg.starts_with("-"))
         return refused(usage_error, "unknown option " + std::string(arg) + " (see quorix --help)");
@@ -311,6 +324,8 @@ parsed_options parse_options(const std::vector<std::string_view>& args) {
     if (name == "--hepmc") o.hepmc_file = value, given("output.events", name);
     if (name == "--summary") o.summary_file = value, given("output.summary", name);
     if (name == "--histograms") o.histograms_file = value, given("output.histograms", name);
+    if (name == "--distributions") o.distributions_file = value, given("output.distributions", name);
+    if (name == "--yoda") o.yoda_file = value, given("output.yoda", name);
   }
   return p;
 }

@@ -133,6 +133,11 @@ int run_main(const std::vector<std::string_view>& args) {
   const size_t histograms = plan.histograms_file.empty()
                                 ? none
                                 : guard.output("--histograms", "the histogram file", plan.histograms_file);
+  const size_t distributions =
+      plan.distributions_file.empty()
+          ? none
+          : guard.output("--distributions", "the distributions file", plan.distributions_file);
+  const size_t yoda = plan.yoda_file.empty() ? none : guard.output("--yoda", "the YODA file", plan.yoda_file);
   if (const std::string wrong = guard.check(); !wrong.empty()) fail(guard.status(), wrong);
   if (guard.write_name(report).size() > longest_unit_file_name)
     fail(file_error, "the name of the report file is longer than 255 characters");
@@ -224,6 +229,14 @@ int run_main(const std::vector<std::string_view>& args) {
     if (!write_summary(guard.write_name(summary), s, why))
       fail(file_error, "writing the summary file " + plan.summary_file + " failed: " + why);
     commit(guard, summary, "summary file " + plan.summary_file);
+  }
+  for (const auto& [index, file, yoda_text_wanted] :
+       {std::tuple{distributions, &plan.distributions_file, false}, std::tuple{yoda, &plan.yoda_file, true}}) {
+    if (index == none) continue;
+    std::string why;
+    if (!write_distributions(guard.write_name(index), selections, result, yoda_text_wanted, why))
+      fail(file_error, "writing the distributions file " + *file + " failed: " + why);
+    commit(guard, index, "distributions file " + *file);
   }
   if (!print_result(plan, s, result))
     fail(file_error, std::string("writing the summary on standard output failed: ") + std::strerror(errno));

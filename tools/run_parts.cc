@@ -1,6 +1,8 @@
 // The steps of a run that the run command and a library session share.
 #include "tools/run_parts.h"
 
+#include <fstream>
+
 #include "hist/hist.h"
 #include "multiphoton/multiphoton.h"
 #include "quorix_version.h"
@@ -8,6 +10,7 @@
 #include "records/records.h"
 #include "run/run.h"
 #include "tools/event_sink.h"
+#include "tools/run_report.h"
 
 namespace quorix::tools {
 namespace {
@@ -86,6 +89,25 @@ std::vector<selection_result> run_selections::results(const run_plan& plan, cons
   return out;
 }
 
+bool write_distributions(const std::string& path, const run_selections& selections, const run_result& result,
+                         bool yoda, std::string& why) {
+  const double scale = result.sums.sum_weights != 0 ? result.cross_section_nb / result.sums.sum_weights : 0.0;
+  const std::vector<selection_distributions> sets = selections.named.distributions(scale);
+  const std::string text = yoda ? yoda_text(sets) : distributions_json(sets);
+  std::ofstream file(path, std::ios::out | std::ios::trunc | std::ios::binary);
+  if (!file.is_open()) {
+    why = "cannot open it";
+    return false;
+  }
+  file << text;
+  file.close();
+  if (file.fail()) {
+    why = "the write did not complete";
+    return false;
+  }
+  return true;
+}
+
 bool open_event_file(hepmc_output& file, const run_plan& plan, const std::string& write_name, std::string& why) {
   // The compression by the final name's suffix (checked in the plan).
   event_compression compression = event_compression::plain;
@@ -102,10 +124,13 @@ void start_generator(run_plan& plan) {
   // KeyRnd 1 of the option word selects marran.
   if (plan.seed_given) marini(plan.seed, 0, 0);
   quorix(-1, plan.xpar, plan.npar);
-  // Without the theory spread nothing of the program reads QUORX4's
-  // alternative weights: its weighted events make WTMAIN alone (the same
-  // bits), not the whole WTVEC.
-  if (plan.id == generator::quorx4 && plan.weighted && !plan.spread) quorx4_weight_vector(false);
+  // Nothing of the program reads QUORX4's other alternative weights: its
+  // weighted events make WTMAIN alone (the same bits), not the whole WTVEC,
+  // and with the theory spread the slots of its models.
+  if (plan.id == generator::quorx4 && plan.weighted) {
+    quorx4_weight_vector(false);
+    quorx4_spread_slots(plan.spread);
+  }
 }
 
 }  // namespace quorix::tools
