@@ -354,7 +354,7 @@ ordered_json histogram_json(const histogram& h, double scale_nb) {
     dsigma.push_back(bin_sigma / width);
     dsigma_error.push_back(bin_error / width);
   }
-  edges.push_back(h.edge(n));
+  if (n > 0) edges.push_back(h.edge(n));  // a default histogram has none
   ordered_json contents = ordered_json::object();
   contents["entries"] = std::move(entries);
   contents["sumw"] = std::move(sumw);
