@@ -180,6 +180,12 @@ constexpr int most_distributions_depth = 16;
 bool parse_distributions(std::string_view text, std::vector<selection_distributions>& sets,
                          std::string& why);
 
+// The same from a file: false with "cannot read it", "it is a directory",
+// "it is not a regular file", "it is larger than 256 MiB" or the reason of
+// parse_distributions; the caller puts the file's name before it.
+bool read_distributions(const std::string& path, std::vector<selection_distributions>& sets,
+                        std::string& why);
+
 // The distributions as YODA text, one YODA_HISTO1D_V2 block per histogram
 // under the path /QUORIX/<selection>/<name>, the sums scaled to nb as YODA
 // scales them (sumw, sumwx and sumwx2 by scale_nb, sumw2 by scale_nb^2),
