@@ -40,7 +40,7 @@ constexpr int32_t most_histogram_bins = 100000;
 
 // Empty when the binning is usable: 1..most_histogram_bins bins, finite
 // edges, min < max, and every bin at least one double wide (the edges
-// strictly increasing); otherwise the reason, "min is not below max".
+// strictly increasing); otherwise the reason: "min 1 is not below max 0".
 std::string binning_problem(const binning& b);
 
 // Edge i of a binning, 0 <= i <= bins: min + (max - min) i / bins, with
