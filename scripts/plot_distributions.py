@@ -146,10 +146,10 @@ def draw_panel(ax, h):
     ax.set_ylabel(derivative_label(h["label"]))
     ax.set_title(h["name"], fontsize="medium", pad=16)
     # The cross-sections outside the range, beside the axis at either end.
-    style = dict(transform=ax.transAxes, fontsize="small", va="bottom", color="tab:red")
+    style = dict(transform=ax.transAxes, fontsize="x-small", va="bottom", color="tab:red")
     under, over = h["underflow"], h["overflow"]
-    ax.text(0.0, 1.0, f"◀ underflow {under[0]:.4g} ± {under[1]:.2g} nb", ha="left", **style)
-    ax.text(1.0, 1.0, f"overflow {over[0]:.4g} ± {over[1]:.2g} nb ▶", ha="right", **style)
+    ax.text(0.0, 1.0, f"◀ underflow {under[0]:.3g} ± {under[1]:.2g} nb", ha="left", **style)
+    ax.text(1.0, 1.0, f"overflow {over[0]:.3g} ± {over[1]:.2g} nb ▶", ha="right", **style)
 
 
 def save(figure, path, fmt):

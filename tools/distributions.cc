@@ -3,8 +3,11 @@
 // for type, range and length and names the first one it refuses.
 #include "tools/distributions.h"
 
+#include <sys/stat.h>
+
 #include <bit>
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <set>
 #include <stdexcept>
@@ -354,7 +357,7 @@ ordered_json histogram_json(const histogram& h, double scale_nb) {
     dsigma.push_back(bin_sigma / width);
     dsigma_error.push_back(bin_error / width);
   }
-  edges.push_back(h.edge(n));
+  if (n > 0) edges.push_back(h.edge(n));  // a default histogram has none
   ordered_json contents = ordered_json::object();
   contents["entries"] = std::move(entries);
   contents["sumw"] = std::move(sumw);
@@ -529,6 +532,50 @@ bool parse_distributions(std::string_view text, std::vector<selection_distributi
   }
   out = std::move(sets);
   return true;
+}
+
+bool read_distributions(const std::string& path, std::vector<selection_distributions>& sets,
+                        std::string& why) {
+  const std::string too_large =
+      "it is larger than " + std::to_string(most_distributions_bytes >> 20) + " MiB";
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0) {
+    why = "cannot read it";
+    return false;
+  }
+  if (S_ISDIR(status.st_mode)) {
+    why = "it is a directory";
+    return false;
+  }
+  // A FIFO without a writer would block the open; a device may never end.
+  if (!S_ISREG(status.st_mode)) {
+    why = "it is not a regular file";
+    return false;
+  }
+  if (static_cast<uint64_t>(status.st_size) > most_distributions_bytes) {
+    why = too_large;
+    return false;
+  }
+  std::ifstream file(path, std::ios::binary);
+  if (!file.is_open()) {
+    why = "cannot read it";
+    return false;
+  }
+  // In pieces, so that a file that grows while it is read stays bounded.
+  std::string text;
+  char piece[65536];
+  while (file.read(piece, sizeof piece) || file.gcount() > 0) {
+    text.append(piece, static_cast<size_t>(file.gcount()));
+    if (text.size() > most_distributions_bytes) {
+      why = too_large;
+      return false;
+    }
+  }
+  if (file.bad()) {
+    why = "cannot read it";
+    return false;
+  }
+  return parse_distributions(text, sets, why);
 }
 
 std::string yoda_text(const std::vector<selection_distributions>& sets) {

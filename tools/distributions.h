@@ -40,7 +40,7 @@ constexpr int32_t most_histogram_bins = 100000;
 
 // Empty when the binning is usable: 1..most_histogram_bins bins, finite
 // edges, min < max, and every bin at least one double wide (the edges
-// strictly increasing); otherwise the reason, "min is not below max".
+// strictly increasing); otherwise the reason: "min 1 is not below max 0".
 std::string binning_problem(const binning& b);
 
 // Edge i of a binning, 0 <= i <= bins: min + (max - min) i / bins, with
@@ -179,6 +179,12 @@ constexpr int most_distributions_depth = 16;
 // repeats, a scale_nb that is negative or not finite).
 bool parse_distributions(std::string_view text, std::vector<selection_distributions>& sets,
                          std::string& why);
+
+// The same from a file: false with "cannot read it", "it is a directory",
+// "it is not a regular file", "it is larger than 256 MiB" or the reason of
+// parse_distributions; the caller puts the file's name before it.
+bool read_distributions(const std::string& path, std::vector<selection_distributions>& sets,
+                        std::string& why);
 
 // The distributions as YODA text, one YODA_HISTO1D_V2 block per histogram
 // under the path /QUORIX/<selection>/<name>, the sums scaled to nb as YODA

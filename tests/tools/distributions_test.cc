@@ -2,6 +2,8 @@
 // NaN), the sums of the fills, exact addition of jobs, the JSON read back
 // bit for bit and its refusals of bad documents, and the exact YODA text.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cmath>
@@ -419,6 +421,39 @@ TEST(DistributionsJson, BadDocumentsAreRefusedWithOneLine) {
     EXPECT_FALSE(parse_distributions(c.text, out, why)) << c.text;
     EXPECT_EQ(why, c.why) << c.text;
   }
+}
+
+// From a file: the fixture, and what is not a readable file.
+TEST(DistributionsJson, ReadsFiles) {
+  std::vector<selection_distributions> sets;
+  std::string why;
+  ASSERT_TRUE(quorix::tools::read_distributions(fixture_path(), sets, why)) << why;
+  EXPECT_EQ(distributions_json(sets), distributions_json(sample_sets()));
+
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("quorix-distributions-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string fifo = (dir / "fifo").string(), broken = (dir / "broken.json").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::ofstream(broken) << "{\"distributions\": [}";
+  struct one_case {
+    std::string path;
+    const char* why;
+  } cases[] = {
+      {(dir / "missing.json").string(), "cannot read it"},
+      {dir.string(), "it is a directory"},
+      {fifo, "it is not a regular file"},
+      {broken,
+       "not valid JSON at byte 20: syntax error while parsing value - unexpected '}'; "
+       "expected '[', '{', or a literal"},
+  };
+  for (const one_case& c : cases) {
+    sets.clear();
+    EXPECT_FALSE(quorix::tools::read_distributions(c.path, sets, why)) << c.path;
+    EXPECT_EQ(why, c.why) << c.path;
+    EXPECT_TRUE(sets.empty());
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Yoda, TinyHistogramText) {
