@@ -33,15 +33,21 @@ std::string difference_text(const comparison_row& row, size_t g) {
 }
 
 // "bare, theta 0.024:0.058 rad" with the narrow side and the cone where
-// they apply.
+// they apply; a named selection by its name and kind, its cuts being in the
+// summaries.
 std::string selection_text(const selection_result& s) {
+  if (!s.name.empty()) return s.name + " (" + s.kind + ")";
   std::string text = s.kind + ", theta " + formatted("%g:%g rad", s.theta_min, s.theta_max);
   if (s.asymmetric) text += formatted(", narrow (e- side) %g:%g rad", s.narrow_min, s.narrow_max);
   if (s.kind == "calo") text += formatted(", cone %g rad", s.cone);
   return text;
 }
 
+// Named selections agree in name, kind and cuts; the kinds in their angles
+// and cone.
 bool same_selection(const selection_result& a, const selection_result& b) {
+  if (a.name != b.name) return false;
+  if (!a.name.empty()) return a.kind == b.kind && a.cuts == b.cuts;
   return a.kind == b.kind && a.theta_min == b.theta_min && a.theta_max == b.theta_max &&
          a.asymmetric == b.asymmetric &&
          (!a.asymmetric || (a.narrow_min == b.narrow_min && a.narrow_max == b.narrow_max)) &&
@@ -174,7 +180,11 @@ std::string comparison_table(const comparison& c) {
         heading += right(c.runs[g].generator + " - " + reference, difference_width);
       out += heading + "\n";
     }
-    std::string line = "   " + formatted("%-*g", static_cast<int>(zmin_width), row.selection.zmin);
+    // A named selection's zmin is one of its cuts.
+    std::string line =
+        "   " + (row.selection.name.empty()
+                     ? formatted("%-*g", static_cast<int>(zmin_width), row.selection.zmin)
+                     : formatted("%-*s", static_cast<int>(zmin_width), "-"));
     for (size_t g = 0; g < c.runs.size(); ++g)
       line += right(cross_section_text(row.xsec_nb[g], row.error_nb[g]), xsec_width);
     for (size_t g = 1; g < c.runs.size(); ++g)
@@ -209,11 +219,16 @@ std::string comparison_json(const comparison& c) {
   ordered_json& rows = document["rows"] = ordered_json::array();
   for (const comparison_row& row : c.rows) {
     const selection_result& s = row.selection;
-    ordered_json entry = {
-        {"kind", s.kind}, {"theta", {s.theta_min, s.theta_max}}, {"asymmetric", s.asymmetric}};
-    if (s.asymmetric) entry["narrow"] = {s.narrow_min, s.narrow_max};
-    if (s.kind == "calo") entry["cone"] = s.cone;
-    entry["zmin"] = s.zmin;
+    ordered_json entry = ordered_json::object();
+    if (!s.name.empty()) {
+      entry = {{"name", s.name}, {"kind", s.kind}, {"cuts", s.cuts}};
+    } else {
+      entry = {
+          {"kind", s.kind}, {"theta", {s.theta_min, s.theta_max}}, {"asymmetric", s.asymmetric}};
+      if (s.asymmetric) entry["narrow"] = {s.narrow_min, s.narrow_max};
+      if (s.kind == "calo") entry["cone"] = s.cone;
+      entry["zmin"] = s.zmin;
+    }
     ordered_json& generators = entry["generators"] = ordered_json::array();
     for (size_t g = 0; g < c.runs.size(); ++g) {
       ordered_json one = {{"generator", c.runs[g].generator},

@@ -3,7 +3,7 @@
 // sigma = sum(n_i sigma_i) / sum(n_i), delta = sqrt(sum((n_i delta_i)**2)) /
 // sum(n_i), since each job's cross-section is its mean weight over n_i
 // attempts times one crude cross-section; the sums of weights and of their
-// squares add.
+// squares add.  A selection's theory spread combines so, model by model.
 #include <unistd.h>
 
 #include <algorithm>
@@ -96,6 +96,13 @@ std::string shown(const ordered_json* v) {
   return text;
 }
 
+// A run's beams for a message: their energies and crossing angle, exact.
+std::string beams_text(const run_summary& s) {
+  if (!s.beams) return "head-on beams of ENERGY/2";
+  return "e- " + json_number(s.electron_beam) + " GeV and e+ " + json_number(s.positron_beam) +
+         " GeV crossing at " + json_number(s.crossing_angle) + " rad";
+}
+
 bool add_count(int64_t& total, int64_t part) {
   return !__builtin_add_overflow(total, part, &total);
 }
@@ -179,12 +186,27 @@ int merge_main(const std::vector<std::string_view>& args) {
     differ("generated range",
            json_number(a.generation_theta_min) + ":" + json_number(a.generation_theta_max),
            json_number(b.generation_theta_min) + ":" + json_number(b.generation_theta_max));
+    differ("their beams", beams_text(a), beams_text(b));
     for (size_t i = 0; i < std::max(a.selections.size(), b.selections.size()); ++i) {
       const auto described = [i](const run_summary& r) {
         return i < r.selections.size() ? selection_description(r.selections[i])
                                        : std::string("no selection");
       };
       differ("their selections", described(a), described(b));
+      const selection_result &x = a.selections[i], &y = b.selections[i];
+      if (difference d; first_difference(x.cuts, y.cuts, "cuts", d))
+        differ(d.path + " of the selection " + x.name, shown(d.a), shown(d.b));
+      // The spread's models by position, each the same model in the same slot.
+      for (size_t k = 0; k < std::max(x.spread.size(), y.spread.size()); ++k) {
+        const auto model = [k](const selection_result& r) {
+          return k < r.spread.size()
+                     ? r.spread[k].model + " (slot " + std::to_string(r.spread[k].slot) + ")"
+                     : std::string("no model");
+        };
+        differ("model " + std::to_string(k + 1) + " of the theory spread of the selection " +
+                   selection_description(x),
+               model(x), model(y));
+      }
     }
     // Old summaries carry no run record: they are compared by the above.
     if (!a.run.is_null() && !b.run.is_null()) {
@@ -264,9 +286,20 @@ int merge_main(const std::vector<std::string_view>& args) {
   // Each selection's sums add; its cross-section combines as the run's.
   std::vector<double> selection_sums(total.selections.size()),
       selection_squared_errors(total.selections.size());
-  for (selection_result& r : total.selections) {
+  // The same for each model of a selection's theory spread: its
+  // cross-section and difference to the main weight, with their errors.
+  struct spread_sums {
+    double cross_sections = 0, squared_errors = 0;
+    double differences = 0, squared_difference_errors = 0;
+  };
+  std::vector<std::vector<spread_sums>> model_sums(total.selections.size());
+  for (size_t i = 0; i < total.selections.size(); ++i) {
+    selection_result& r = total.selections[i];
     r.events = 0;
     r.sum_weights = r.sum_squared_weights = 0;
+    for (model_result& m : r.spread)
+      m.sum_weights = m.sum_squared_weights = m.sum_squared_differences = 0;
+    model_sums[i].resize(r.spread.size());
   }
   for (const run_summary& p : parts) {
     total.generation_range_covers = total.generation_range_covers && p.generation_range_covers;
@@ -283,6 +316,18 @@ int merge_main(const std::vector<std::string_view>& args) {
       sum.sum_squared_weights += part.sum_squared_weights;
       selection_sums[i] += n * part.cross_section_nb;
       selection_squared_errors[i] += (n * part.error_nb) * (n * part.error_nb);
+      for (size_t k = 0; k < part.spread.size(); ++k) {
+        const model_result& m = part.spread[k];
+        model_result& model = sum.spread[k];
+        spread_sums& sums = model_sums[i][k];
+        model.sum_weights += m.sum_weights;
+        model.sum_squared_weights += m.sum_squared_weights;
+        model.sum_squared_differences += m.sum_squared_differences;
+        sums.cross_sections += n * m.cross_section_nb;
+        sums.squared_errors += (n * m.error_nb) * (n * m.error_nb);
+        sums.differences += n * m.difference_nb;
+        sums.squared_difference_errors += (n * m.difference_error_nb) * (n * m.difference_error_nb);
+      }
     }
     total.seeds.insert(total.seeds.end(), p.seeds.begin(), p.seeds.end());
     if (!add_count(total.events, p.events))
@@ -308,6 +353,18 @@ int merge_main(const std::vector<std::string_view>& args) {
     finite("sums of squared weights" + of, total.selections[i].sum_squared_weights);
     finite("cross-sections" + of, selection_sums[i]);
     finite("errors" + of, selection_squared_errors[i]);
+    for (size_t k = 0; k < total.selections[i].spread.size(); ++k) {
+      const model_result& m = total.selections[i].spread[k];
+      const spread_sums& sums = model_sums[i][k];
+      const std::string in = " of the model " + m.model + of;
+      finite("sums of weights" + in, m.sum_weights);
+      finite("sums of squared weights" + in, m.sum_squared_weights);
+      finite("sums of squared differences" + in, m.sum_squared_differences);
+      finite("cross-sections" + in, sums.cross_sections);
+      finite("errors" + in, sums.squared_errors);
+      finite("differences" + in, sums.differences);
+      finite("errors of the differences" + in, sums.squared_difference_errors);
+    }
   }
   const double attempts = static_cast<double>(total.attempts);
   total.cross_section_nb = attempts > 0 ? weighted_sum / attempts : 0.0;
@@ -316,6 +373,15 @@ int merge_main(const std::vector<std::string_view>& args) {
     total.selections[i].cross_section_nb = attempts > 0 ? selection_sums[i] / attempts : 0.0;
     total.selections[i].error_nb =
         attempts > 0 ? std::sqrt(selection_squared_errors[i]) / attempts : 0.0;
+    for (size_t k = 0; k < total.selections[i].spread.size(); ++k) {
+      model_result& m = total.selections[i].spread[k];
+      const spread_sums& sums = model_sums[i][k];
+      m.cross_section_nb = attempts > 0 ? sums.cross_sections / attempts : 0.0;
+      m.error_nb = attempts > 0 ? std::sqrt(sums.squared_errors) / attempts : 0.0;
+      m.difference_nb = attempts > 0 ? sums.differences / attempts : 0.0;
+      m.difference_error_nb =
+          attempts > 0 ? std::sqrt(sums.squared_difference_errors) / attempts : 0.0;
+    }
   }
   total.histograms = histograms_out;
   // The merged run's record is what its jobs share, when all of them have one.

@@ -3,6 +3,7 @@
 // block of selections.
 #include "tools/summary.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -11,7 +12,6 @@
 namespace quorix::tools {
 
 using nlohmann::ordered_json;
-
 
 std::string json_number(double value) {
   char digits[32];
@@ -49,6 +49,13 @@ ordered_json summary_document(const run_summary& s) {
   settings["THETAMAX"] = s.theta_max;
   settings["IRCUT"] = s.ir_cut;
   j["settings"] = std::move(settings);
+  if (s.beams) {
+    ordered_json beams = ordered_json::object();
+    beams["electron_gev"] = s.electron_beam;
+    beams["positron_gev"] = s.positron_beam;
+    beams["crossing_rad"] = s.crossing_angle;
+    j["beams"] = std::move(beams);
+  }
   j["weighted"] = s.weighted;
   if (s.seeds.size() == 1) {
     j["seed"] = s.seeds[0];
@@ -73,17 +80,42 @@ ordered_json summary_document(const run_summary& s) {
     ordered_json selections = ordered_json::array();
     for (const selection_result& r : s.selections) {
       ordered_json one = ordered_json::object();
-      one["kind"] = r.kind;
-      one["theta"] = {r.theta_min, r.theta_max};
-      one["asymmetric"] = r.asymmetric;
-      if (r.asymmetric) one["narrow"] = {r.narrow_min, r.narrow_max};
-      if (r.kind == "calo") one["cone"] = r.cone;
-      one["zmin"] = r.zmin;
+      // A named selection carries its definition in "cuts"; the kinds
+      // carry their angles, cone and zmin themselves.
+      if (!r.name.empty()) {
+        one["name"] = r.name;
+        one["kind"] = r.kind;
+        one["cuts"] = r.cuts.is_null() ? ordered_json::object() : r.cuts;
+      } else {
+        one["kind"] = r.kind;
+        one["theta"] = {r.theta_min, r.theta_max};
+        one["asymmetric"] = r.asymmetric;
+        if (r.asymmetric) one["narrow"] = {r.narrow_min, r.narrow_max};
+        if (r.kind == "calo") one["cone"] = r.cone;
+        one["zmin"] = r.zmin;
+      }
       one["events"] = r.events;
       one["sum_weights"] = r.sum_weights;
       one["sum_squared_weights"] = r.sum_squared_weights;
       one["xsec_nb"] = r.cross_section_nb;
       one["error_nb"] = r.error_nb;
+      if (!r.spread.empty()) {
+        ordered_json spread = ordered_json::array();
+        for (const model_result& m : r.spread) {
+          ordered_json model = ordered_json::object();
+          model["model"] = m.model;
+          model["slot"] = m.slot;
+          model["sum_weights"] = m.sum_weights;
+          model["sum_squared_weights"] = m.sum_squared_weights;
+          model["sum_squared_differences"] = m.sum_squared_differences;
+          model["xsec_nb"] = m.cross_section_nb;
+          model["error_nb"] = m.error_nb;
+          model["difference_nb"] = m.difference_nb;
+          model["difference_error_nb"] = m.difference_error_nb;
+          spread.push_back(std::move(model));
+        }
+        one["spread"] = std::move(spread);
+      }
       selections.push_back(std::move(one));
     }
     j["selections"] = std::move(selections);
@@ -115,7 +147,47 @@ bool write_summary(const std::string& path, const run_summary& s, std::string& w
   return true;
 }
 
+namespace {
+
+// A cross-section and its error as the terminal shows them.
+std::string with_error(const char* format, double value, double error) {
+  char text[96];
+  std::snprintf(text, sizeof text, format, value, error);
+  return text;
+}
+
+// The theory spread of the selections that have one: per selection the main
+// weight's cross-section, then each alternative model's, its difference to
+// the main one (from the same events, so with the error of the difference)
+// and that difference relative to the main cross-section.
+void print_spread(const run_summary& s) {
+  const bool any = std::any_of(s.selections.begin(), s.selections.end(),
+                               [](const selection_result& r) { return !r.spread.empty(); });
+  if (!any) return;
+  std::printf("\n QUORIX theory spread (alternative model weights on the same events)\n");
+  std::printf("     %-22s %4s  %-30s %-28s %s\n", "model", "slot", "cross-section (nb)",
+              "difference to main (nb)", "relative");
+  for (const selection_result& r : s.selections) {
+    if (r.spread.empty()) continue;
+    std::printf("   %s\n", selection_description(r).c_str());
+    std::printf("     %-22s %4s  %-30s %-28s %s\n", "main", "-",
+                with_error("%.10g +- %.4g", r.cross_section_nb, r.error_nb).c_str(), "-", "-");
+    for (const model_result& m : r.spread) {
+      char relative[32] = "-";
+      if (r.cross_section_nb != 0)
+        std::snprintf(relative, sizeof relative, "%+.3e", m.difference_nb / r.cross_section_nb);
+      std::printf("     %-22s %4d  %-30s %-28s %s\n", m.model.c_str(), m.slot,
+                  with_error("%.10g +- %.4g", m.cross_section_nb, m.error_nb).c_str(),
+                  with_error("%+.6g +- %.4g", m.difference_nb, m.difference_error_nb).c_str(),
+                  relative);
+    }
+  }
+}
+
+}  // namespace
+
 std::string selection_description(const selection_result& r) {
+  if (!r.name.empty()) return r.name + " (" + r.kind + ")";
   char text[200];
   std::string line = r.kind + " theta " + json_number(r.theta_min) + ":" + json_number(r.theta_max);
   if (r.asymmetric)
@@ -141,6 +213,13 @@ void print_selections(const run_summary& s) {
       "   kind  e- side (rad)       e+ side (rad)       cone (rad)  z >     events       "
       "cross-section in the selection (nb)\n");
   for (const selection_result& r : s.selections) {
+    // A named selection's row: its name and kind over the columns of the
+    // angles, cone and zmin (its cuts are in the summary).
+    if (!r.name.empty()) {
+      std::printf("   %-65s %-12lld %.10g +- %.4g\n", selection_description(r).c_str(),
+                  static_cast<long long>(r.events), r.cross_section_nb, r.error_nb);
+      continue;
+    }
     const std::string electron =
         r.asymmetric ? shown(r.narrow_min, r.narrow_max) : shown(r.theta_min, r.theta_max);
     const std::string positron = shown(r.theta_min, r.theta_max);
@@ -150,6 +229,7 @@ void print_selections(const run_summary& s) {
                 electron.c_str(), positron.c_str(), cone, r.zmin, static_cast<long long>(r.events),
                 r.cross_section_nb, r.error_nb);
   }
+  print_spread(s);
 }
 
 }  // namespace quorix::tools

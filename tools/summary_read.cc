@@ -20,6 +20,13 @@ namespace {
 
 using nlohmann::ordered_json;
 
+// The slots of the weight vector WTVEC.
+constexpr int64_t most_slot = 300;
+// The longest name of a selection (characters).
+constexpr size_t most_name = 64;
+// A full crossing angle (rad) is below this.
+constexpr double most_crossing_angle = 0.5;
+
 // The depth of brackets outside strings; false with the byte (from 1) of the
 // first bracket past most_summary_depth.  The parser and the document's
 // destructor then never see deeper nesting.
@@ -157,6 +164,42 @@ class summary_reader {
       for (size_t i = 0; i < v.size(); ++i)
         if (!finite_inside(v[i], path + "." + std::to_string(i))) return false;
     }
+    return true;
+  }
+  // A real that is not negative.
+  bool amount(const ordered_json& object, const std::string& prefix, const std::string& key,
+              double& out) {
+    if (!real(object, prefix, key, out)) return false;
+    if (out < 0) return refuse(prefix + key, "is negative (" + json_number(out) + ")");
+    return true;
+  }
+  // A selection's name: 1 to most_name letters, digits, '_' and '-'.
+  bool name(const std::string& text, const std::string& path) {
+    if (text.empty()) return refuse(path, "is empty");
+    if (text.size() > most_name)
+      return refuse(path, "is longer than " + std::to_string(most_name) + " characters");
+    for (const char c : text)
+      if (!(('A' <= c && c <= 'Z') || ('a' <= c && c <= 'z') || ('0' <= c && c <= '9') ||
+            c == '_' || c == '-'))
+        return refuse(path,
+                      "is \"" + printable(text) + "\": a name is letters, digits, _ and - only");
+    return true;
+  }
+  // One alternative model of a selection's theory spread.
+  bool model(const ordered_json& v, const std::string& path, model_result& m) {
+    if (!v.is_object()) return refuse(path, "is not an object");
+    const std::string at = path + ".";
+    int64_t slot = 0;
+    if (!text(v, at, "model", m.model)) return false;
+    if (m.model.empty()) return refuse(at + "model", "is empty");
+    if (!integer(v, at, "slot", 1, most_slot, slot) || !real(v, at, "sum_weights", m.sum_weights) ||
+        !amount(v, at, "sum_squared_weights", m.sum_squared_weights) ||
+        !amount(v, at, "sum_squared_differences", m.sum_squared_differences) ||
+        !real(v, at, "xsec_nb", m.cross_section_nb) || !amount(v, at, "error_nb", m.error_nb) ||
+        !real(v, at, "difference_nb", m.difference_nb) ||
+        !amount(v, at, "difference_error_nb", m.difference_error_nb))
+      return false;
+    m.slot = static_cast<int32_t>(slot);
     return true;
   }
   bool refuse(const std::string& path, const std::string& reason) {
@@ -330,6 +373,25 @@ bool parse_summary(std::string_view text, run_summary& out, std::string& why) {
       !read.real(j, "", "sum_weights", s.sum_weights) ||
       !read.real(j, "", "sum_squared_weights", s.sum_squared_weights))
     return false;
+  // Without "beams" the beams met head-on with energy/2 each.
+  if (j.contains("beams")) {
+    const ordered_json* beams = nullptr;
+    if (!read.object(j, "", "beams", beams) ||
+        !read.real(*beams, "beams.", "electron_gev", s.electron_beam) ||
+        !read.real(*beams, "beams.", "positron_gev", s.positron_beam) ||
+        !read.real(*beams, "beams.", "crossing_rad", s.crossing_angle))
+      return false;
+    if (!(s.electron_beam > 0))
+      return read.refuse("beams.electron_gev",
+                         "is " + json_number(s.electron_beam) + ", not above 0");
+    if (!(s.positron_beam > 0))
+      return read.refuse("beams.positron_gev",
+                         "is " + json_number(s.positron_beam) + ", not above 0");
+    if (!(s.crossing_angle >= 0 && s.crossing_angle < most_crossing_angle))
+      return read.refuse("beams.crossing_rad",
+                         "is " + json_number(s.crossing_angle) + ", outside [0, 0.5)");
+    s.beams = true;
+  }
   s.key_opt = static_cast<int32_t>(key_opt);
   s.key_rad = static_cast<int32_t>(key_rad);
   if (s.attempts < s.events)
@@ -386,15 +448,25 @@ bool parse_summary(std::string_view text, run_summary& out, std::string& why) {
       const ordered_json& one = (*list)[i];
       if (!one.is_object()) return read.refuse(at.substr(0, at.size() - 1), "is not an object");
       selection_result r;
+      const bool named = one.contains("name");
+      if (named && (!read.text(one, at, "name", r.name) || !read.name(r.name, at + "name")))
+        return false;
       if (!read.text(one, at, "kind", r.kind)) return false;
       if (r.kind != "bare" && r.kind != "calo")
         return read.refuse(at + "kind", "is neither bare nor calo");
-      if (!read.pair(one, at, "theta", r.theta_min, r.theta_max) ||
-          !read.flag(one, at, "asymmetric", r.asymmetric) ||
-          (r.asymmetric && !read.pair(one, at, "narrow", r.narrow_min, r.narrow_max)) ||
-          (r.kind == "calo" && !read.real(one, at, "cone", r.cone)) ||
-          !read.real(one, at, "zmin", r.zmin) ||
-          !read.integer(one, at, "events", 0, most_count, r.events) ||
+      if (named) {
+        const ordered_json* cuts = nullptr;
+        if (!read.object(one, at, "cuts", cuts) || !read.finite_inside(*cuts, at + "cuts"))
+          return false;
+        r.cuts = *cuts;
+      } else if (!read.pair(one, at, "theta", r.theta_min, r.theta_max) ||
+                 !read.flag(one, at, "asymmetric", r.asymmetric) ||
+                 (r.asymmetric && !read.pair(one, at, "narrow", r.narrow_min, r.narrow_max)) ||
+                 (r.kind == "calo" && !read.real(one, at, "cone", r.cone)) ||
+                 !read.real(one, at, "zmin", r.zmin)) {
+        return false;
+      }
+      if (!read.integer(one, at, "events", 0, most_count, r.events) ||
           !read.real(one, at, "sum_weights", r.sum_weights) ||
           !read.real(one, at, "sum_squared_weights", r.sum_squared_weights) ||
           !read.real(one, at, "xsec_nb", r.cross_section_nb) ||
@@ -404,7 +476,15 @@ bool parse_summary(std::string_view text, run_summary& out, std::string& why) {
         return read.refuse(at + "events", "is " + std::to_string(r.events) +
                                               ", more than the job's " + std::to_string(s.events) +
                                               " events");
-      s.selections.push_back(r);
+      if (const auto spread = one.find("spread"); spread != one.end()) {
+        if (!spread->is_array()) return read.refuse(at + "spread", "is not a list");
+        for (size_t k = 0; k < spread->size(); ++k) {
+          model_result m;
+          if (!read.model((*spread)[k], at + "spread." + std::to_string(k), m)) return false;
+          r.spread.push_back(std::move(m));
+        }
+      }
+      s.selections.push_back(std::move(r));
     }
   }
   // Without "complete" (summaries written before it was kept) the run was.

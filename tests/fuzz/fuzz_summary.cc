@@ -37,7 +37,8 @@ constexpr std::string_view tokens[] = {
     "1e999", "-1e999", "1e-400", "1e308", "4.9e-324", "-0", "-0.0", "0x10", "01", "1.", ".5",
     "9223372036854775807", "9223372036854775808", "-9223372036854775809",
     "18446744073709551616", "99999999999999999999999999", "2147483648", "-1",
-    "\"events\": 1, ", "\"run\": {}, ", "\"seed\": 1, ", "\"attempts\": 0, "};
+    "\"events\": 1, ", "\"run\": {}, ", "\"seed\": 1, ", "\"attempts\": 0, ",
+    "\"name\": \"lumi\", ", "\"cuts\": {}, ", "\"spread\": [], ", "\"beams\": {}, ", "\"slot\": 300, "};
 constexpr std::string_view numbers[] = {
     "0", "-1", "1e999", "-1e999", "1e308", "1.7976931348623157e308", "4.9e-324", "-0.0",
     "9223372036854775807", "9223372036854775808", "-9223372036854775808", "1e19", "2.5",
@@ -140,7 +141,24 @@ bool sound(const run_summary& s) {
       if (!std::isfinite(x)) return false;
     if (r.events < 0 || r.events > s.events) return false;
     if (r.kind != "bare" && r.kind != "calo") return false;
+    if (r.name.size() > 64 ||
+        r.name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmno"
+                                 "pqrstuvwxyz0123456789_-") != std::string::npos)
+      return false;
+    if (!r.name.empty() && (!r.cuts.is_object() || !finite_inside(r.cuts))) return false;
+    for (const auto& m : r.spread) {
+      if (m.model.empty() || m.slot < 1 || m.slot > 300) return false;
+      for (const double x : {m.sum_weights, m.cross_section_nb, m.difference_nb})
+        if (!std::isfinite(x)) return false;
+      for (const double x :
+           {m.sum_squared_weights, m.sum_squared_differences, m.error_nb, m.difference_error_nb})
+        if (!std::isfinite(x) || x < 0) return false;
+    }
   }
+  if (s.beams &&
+      !(s.electron_beam > 0 && std::isfinite(s.electron_beam) && s.positron_beam > 0 &&
+        std::isfinite(s.positron_beam) && s.crossing_angle >= 0 && s.crossing_angle < 0.5))
+    return false;
   return (s.run.is_null() || s.run.is_object()) && finite_inside(s.run);
 }
 

@@ -300,6 +300,58 @@ TEST(CompareTable, ReferenceIsTheFirstGeneratorWithoutQuorx4AndSelectionsMustAgr
   EXPECT_EQ(why, "the run of QUORX4 holds no selection");
 }
 
+// Named selections agree by name, kind and cuts; the table heads them by
+// name with the zmin column empty (their zmin is a cut), the JSON gives
+// their cuts as they are.
+TEST(CompareTable, NamedSelectionsAgreeByNameAndCuts) {
+  const auto named = [](const std::string& name, double xsec, double error) {
+    selection_result r;
+    r.name = name;
+    r.kind = "calo";
+    r.cuts = nlohmann::ordered_json::parse(R"({"electron": {"theta": [0.03, 0.06]}, "zmin": 0.5})");
+    r.cross_section_nb = xsec;
+    r.error_nb = error;
+    return r;
+  };
+  // PELTRA (60 - 50)/50 = +0.2, sqrt(2.4^2 + 1.2^2 1.5^2)/50 = 3/50.
+  const std::vector<generator_run> runs = {
+      run_of("QUORX4", {140.25, 0.5}, {named("lumi", 50, 1.5)}),
+      run_of("PELTRA", {139.5, 0.25}, {named("lumi", 60, 2.4)})};
+  const comparison c = compared(runs);
+  const std::string table = quorix::tools::comparison_table(c);
+  const std::string rows =
+      "\n Selection lumi (calo):\n"
+      "   zmin                 QUORX4 (nb)             PELTRA (nb)       PELTRA - QUORX4\n"
+      "   -                      50 +- 1.5               60 +- 2.4    +200.000 +- 60.000\n";
+  EXPECT_TRUE(table.ends_with(rows)) << table;
+  const std::string json = quorix::tools::comparison_json(c);
+  EXPECT_NE(json.find("    {\n      \"name\": \"lumi\",\n      \"kind\": \"calo\",\n"
+                      "      \"cuts\": {\"electron\": {\"theta\": [0.03, 0.06]}, \"zmin\": 0.5},\n"
+                      "      \"generators\": [\n"),
+            std::string::npos)
+      << json;
+
+  struct Case {
+    const char* what;
+    void (*change)(selection_result&);
+  };
+  const Case cases[] = {
+      {"another name", [](selection_result& r) { r.name = "lumi2"; }},
+      {"no name", [](selection_result& r) { r.name.clear(); }},
+      {"another kind", [](selection_result& r) { r.kind = "bare"; }},
+      {"another cut", [](selection_result& r) { r.cuts["zmin"] = 0.6; }},
+      {"a cut more", [](selection_result& r) { r.cuts["cone"] = 0.01; }},
+  };
+  for (const Case& k : cases) {
+    std::vector<generator_run> differing = runs;
+    k.change(differing[1].summary.selections[0]);
+    comparison refused;
+    std::string why;
+    EXPECT_FALSE(quorix::tools::build_comparison(differing, refused, why)) << k.what;
+    EXPECT_EQ(why, "the runs of QUORX4 and PELTRA hold different selections") << k.what;
+  }
+}
+
 // ---- the picture
 
 Lines lines_of(const std::string& text) {

@@ -1,7 +1,8 @@
 // quorix merge run as a child process: bad jobs refused in one line with
 // nothing written, sums checked for overflow, histogram files found beside
 // their summaries, the outputs checked by file identity and written whole,
-// links followed, the run records compared, --jobs counted.
+// links followed, the run records compared, --jobs counted, named
+// selections, their theory spread and the beams compared and added up.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -363,6 +364,177 @@ TEST_F(Merge, JobsCountsTheJobsGiven) {
     args.insert(args.end(), extra.begin(), extra.end());
     const program_result r = run_program(args);
     EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.err, "quorix merge: " + message + "\n");
+    EXPECT_FALSE(exists("out.json"));
+  }
+}
+
+// j1 and j2 as jobs of a run with beams and a named selection whose theory
+// spread has two models; attempts 400 and 800, so that the merged numbers
+// are exact: sigma = (400 x1 + 800 x2)/1200, delta = sqrt((400 d1)**2 +
+// (800 d2)**2)/1200.
+class MergeSpread : public Merge {
+ protected:
+  void SetUp() override {
+    Merge::SetUp();
+    write_text("s1.json", spread_job("j1.json", 400, {120.5, 0.25, 250.5, 260.125},
+                                     {{120, 0.75, -0.5, 0.09375}, {121.5, 0.375, 1, 0.1875}})
+                              .dump(2));
+    write_text("s2.json", spread_job("j2.json", 800, {121, 0.125, 300.25, 310.5},
+                                     {{126, 0.5, -0.125, 0.0625}, {122.25, 0.25, 0.25, 0.125}})
+                              .dump(2));
+  }
+  struct numbers {
+    double xsec, error, difference, difference_error;
+  };
+  struct selection_numbers {
+    double xsec, error, sum_weights, sum_squared_weights;
+  };
+  static ordered_json spread_job(const std::string& job, int64_t attempts,
+                                 const selection_numbers& own, const std::vector<numbers>& models) {
+    ordered_json d = ordered_json::parse(read_file(job));
+    d["attempts"] = attempts;
+    d["beams"] = {{"electron_gev", 45.8}, {"positron_gev", 45.8}, {"crossing_rad", 0.03}};
+    ordered_json lumi = {{"name", "lumi"},
+                         {"kind", "calo"},
+                         {"cuts", ordered_json::parse(R"({"frame": "lab", "electron":
+                             {"theta": [0.03, 0.06]}, "positron": {"theta": [0.024, 0.066]},
+                             "cone": 0.0125, "zmin": 0.5})")},
+                         {"events", 250},
+                         {"sum_weights", own.sum_weights},
+                         {"sum_squared_weights", own.sum_squared_weights},
+                         {"xsec_nb", own.xsec},
+                         {"error_nb", own.error}};
+    const char* names[] = {"O(alpha^1) exp", "O(alpha^2) exp"};
+    for (size_t k = 0; k < models.size(); ++k)
+      lumi["spread"].push_back({{"model", names[k]},
+                                {"slot", 141 + static_cast<int>(k)},
+                                {"sum_weights", own.sum_weights + 0.25},
+                                {"sum_squared_weights", own.sum_squared_weights + 0.5},
+                                {"sum_squared_differences", 0.5 * static_cast<double>(k + 1)},
+                                {"xsec_nb", models[k].xsec},
+                                {"error_nb", models[k].error},
+                                {"difference_nb", models[k].difference},
+                                {"difference_error_nb", models[k].difference_error}});
+    d["selections"] = {lumi};
+    return d;
+  }
+};
+
+// The spread's sums add; each model's cross-section, difference and their
+// errors combine by the jobs' attempts as the selection's own; the models
+// keep their names, slots and order, and the terminal shows them.
+TEST_F(MergeSpread, SpreadAddsUpByAttempts) {
+  const program_result r = run_program({"merge", "m.json", "s1.json", "s2.json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  quorix::tools::run_summary m;
+  std::string why;
+  ASSERT_TRUE(quorix::tools::read_summary("m.json", m, why)) << why;
+  EXPECT_TRUE(m.beams);
+  EXPECT_EQ(m.crossing_angle, 0.03);
+  ASSERT_EQ(m.selections.size(), 1u);
+  const quorix::tools::selection_result& lumi = m.selections[0];
+  EXPECT_EQ(lumi.name, "lumi");
+  EXPECT_EQ(lumi.cuts["cone"], 0.0125);
+  EXPECT_EQ(lumi.events, 500);
+  EXPECT_EQ(lumi.cross_section_nb, 145000.0 / 1200);  // 400 * 120.5 + 800 * 121
+  ASSERT_EQ(lumi.spread.size(), 2u);
+  struct expected {
+    std::string model;
+    int32_t slot;
+    double sum_weights, sum_squared_weights, sum_squared_differences;
+    double xsec, error, difference, difference_error;
+  };
+  const expected models[] = {
+      // 400*120 + 800*126 = 148800; (300, 400) -> 500; -200 - 100; (37.5, 50) -> 62.5
+      {"O(alpha^1) exp", 141, 551.25, 571.625, 1.0, 124, 500.0 / 1200, -0.25, 62.5 / 1200},
+      // 400*121.5 + 800*122.25 = 146400; (150, 200) -> 250; 400 + 200; (75, 100) -> 125
+      {"O(alpha^2) exp", 142, 551.25, 571.625, 2.0, 122, 250.0 / 1200, 0.5, 125.0 / 1200},
+  };
+  for (size_t k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    const quorix::tools::model_result& got = lumi.spread[k];
+    EXPECT_EQ(got.model, models[k].model);
+    EXPECT_EQ(got.slot, models[k].slot);
+    EXPECT_EQ(got.sum_weights, models[k].sum_weights);
+    EXPECT_EQ(got.sum_squared_weights, models[k].sum_squared_weights);
+    EXPECT_EQ(got.sum_squared_differences, models[k].sum_squared_differences);
+    EXPECT_EQ(got.cross_section_nb, models[k].xsec);
+    EXPECT_EQ(got.error_nb, models[k].error);
+    EXPECT_EQ(got.difference_nb, models[k].difference);
+    EXPECT_EQ(got.difference_error_nb, models[k].difference_error);
+  }
+  // sqrt((400 * 0.25)**2 + (800 * 0.125)**2) / 1200 = 0.1179
+  EXPECT_NE(
+      r.out.find("\n   lumi (calo)                                                       500    "
+                 "      120.8333333 +- 0.1179\n"),
+      std::string::npos)
+      << r.out;
+  // -0.25 / (145000 / 1200) = -2.069e-3
+  EXPECT_NE(r.out.find("\n     O(alpha^1) exp          141  124 +- 0.4167                  "
+                       "-0.25 +- 0.05208             -2.069e-03\n"),
+            std::string::npos)
+      << r.out;
+}
+
+// Jobs that differ in a named selection's name or cuts, in their spread's
+// models or in their beams are refused, the selection named by its name;
+// a spread that adds up beyond the doubles too.  Nothing is written.
+TEST_F(MergeSpread, JobsDifferingInCutsSpreadOrBeamsAreRefused) {
+  using change = void (*)(ordered_json&);
+  const std::vector<std::pair<change, std::string>> cases = {
+      {[](ordered_json& d) { d["selections"][0]["name"] = "lumi2"; },
+       "the jobs differ in their selections: s1.json has lumi (calo), other.json has lumi2 "
+       "(calo)"},
+      {[](ordered_json& d) { d["selections"][0]["kind"] = "bare"; },
+       "the jobs differ in their selections: s1.json has lumi (calo), other.json has lumi (bare)"},
+      {[](ordered_json& d) { d["selections"][0]["cuts"]["positron"]["theta"][1] = 0.067; },
+       "the jobs differ in cuts.positron.theta of the selection lumi: s1.json has [0.024,0.066], "
+       "other.json has [0.024,0.067]"},
+      {[](ordered_json& d) { d["selections"][0]["cuts"].erase("zmin"); },
+       "the jobs differ in cuts.zmin of the selection lumi: s1.json has 0.5, other.json has "
+       "nothing"},
+      {[](ordered_json& d) { d["selections"][0]["cuts"]["rings"] = 3; },
+       "the jobs differ in cuts.rings of the selection lumi: s1.json has nothing, other.json has "
+       "3"},
+      {[](ordered_json& d) { d["selections"][0]["spread"][1]["slot"] = 143; },
+       "the jobs differ in model 2 of the theory spread of the selection lumi (calo): s1.json has "
+       "O(alpha^2) exp (slot 142), other.json has O(alpha^2) exp (slot 143)"},
+      {[](ordered_json& d) { d["selections"][0]["spread"][0]["model"] = "O(alpha^1)"; },
+       "the jobs differ in model 1 of the theory spread of the selection lumi (calo): s1.json has "
+       "O(alpha^1) exp (slot 141), other.json has O(alpha^1) (slot 141)"},
+      {[](ordered_json& d) { d["selections"][0]["spread"].erase(1); },
+       "the jobs differ in model 2 of the theory spread of the selection lumi (calo): s1.json has "
+       "O(alpha^2) exp (slot 142), other.json has no model"},
+      {[](ordered_json& d) { d["beams"]["crossing_rad"] = 0.030000000000000002; },
+       "the jobs differ in their beams: s1.json has e- 45.8 GeV and e+ 45.8 GeV crossing at 0.03 "
+       "rad, other.json has e- 45.8 GeV and e+ 45.8 GeV crossing at 0.030000000000000002 rad"},
+      {[](ordered_json& d) { d["beams"]["positron_gev"] = 45.7; },
+       "the jobs differ in their beams: s1.json has e- 45.8 GeV and e+ 45.8 GeV crossing at 0.03 "
+       "rad, other.json has e- 45.8 GeV and e+ 45.7 GeV crossing at 0.03 rad"},
+      {[](ordered_json& d) { d.erase("beams"); },
+       "the jobs differ in their beams: s1.json has e- 45.8 GeV and e+ 45.8 GeV crossing at 0.03 "
+       "rad, other.json has head-on beams of ENERGY/2"},
+      {[](ordered_json& d) { d["selections"][0]["spread"][1]["sum_weights"] = 1.7e308; },
+       "the jobs' sums of weights of the model O(alpha^2) exp of the selection lumi (calo) add up "
+       "to a number that is not finite"},
+      {[](ordered_json& d) { d["selections"][0]["spread"][0]["difference_error_nb"] = 1e300; },
+       "the jobs' errors of the differences of the model O(alpha^1) exp of the selection lumi "
+       "(calo) add up to a number that is not finite"},
+  };
+  for (const auto& [edit, message] : cases) {
+    SCOPED_TRACE(message);
+    ordered_json d = ordered_json::parse(read_file("s2.json"));
+    edit(d);
+    write_text("other.json", d.dump(2));
+    // The first job made big too where the sums must overflow together.
+    ordered_json first = ordered_json::parse(read_file("s1.json"));
+    first["selections"][0]["spread"][1]["sum_weights"] = 1.7e308;
+    write_text("big.json", first.dump(2));
+    const std::string base =
+        message.find("sums of weights") != std::string::npos ? "big.json" : "s1.json";
+    const program_result r = run_program({"merge", "out.json", base, "other.json"});
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "quorix merge: " + message + "\n");
     EXPECT_FALSE(exists("out.json"));
   }
