@@ -307,15 +307,9 @@ std::vector<selection_result> named_selections::results(bool weighted, double si
     r.cross_section_nb = e.cross_section_nb;
     r.error_nb = e.error_nb;
     if (spread_) r.spread = spread_results(spreads_[i], sigma_gen_nb, events, sum_weights);
+    r.distributions = histograms_[i];
     out.push_back(std::move(r));
   }
-  return out;
-}
-
-std::vector<selection_distributions> named_selections::distributions(double scale_nb) const {
-  std::vector<selection_distributions> out;
-  for (size_t i = 0; i < selections_.size(); ++i)
-    if (!histograms_[i].empty()) out.push_back({selections_[i].name, scale_nb, histograms_[i]});
   return out;
 }
 

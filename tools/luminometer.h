@@ -106,11 +106,9 @@ class named_selections {
   // least one selection.
   bool add(const quorix_momset& lab_event, double weight, const double* model_weights);
 
-  // One result per selection, in the order given; with its distributions
-  // and their scale (nb per unit weight).
+  // One result per selection, in the order given, with its distributions.
   std::vector<selection_result> results(bool weighted, double sigma_gen_nb, double error_gen_nb,
                                         int64_t events, double sum_weights) const;
-  std::vector<selection_distributions> distributions(double scale_nb) const;
 
  private:
   struct side_frame {

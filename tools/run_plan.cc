@@ -391,7 +391,8 @@ run_request resolved_request(const run_plan& p) {
 }
 
 bool batch_files(const run_request& card, std::vector<std::string>& jobs, std::string& merged,
-                 std::string& merged_histograms, std::string& why) {
+                 std::string& merged_histograms, std::string& merged_distributions, std::string& merged_yoda,
+                 std::string& why) {
   if (!card.tasks) {
     why = "the card gives no number of tasks ([batch] tasks = N)";
     return false;
@@ -407,6 +408,10 @@ bool batch_files(const run_request& card, std::vector<std::string>& jobs, std::s
   merged_histograms = card.merged_histograms ? *card.merged_histograms
                       : card.histograms_file  ? merged_name(*card.histograms_file)
                                               : "";
+  merged_distributions = card.merged_distributions ? *card.merged_distributions
+                         : card.distributions_file  ? merged_name(*card.distributions_file)
+                                                    : "";
+  merged_yoda = card.merged_yoda ? *card.merged_yoda : card.yoda_file ? merged_name(*card.yoda_file) : "";
   return true;
 }
 

@@ -484,6 +484,20 @@ bool parse_summary(std::string_view text, run_summary& out, std::string& why) {
           r.spread.push_back(std::move(m));
         }
       }
+      if (const auto histograms = one.find("distributions"); histograms != one.end()) {
+        if (r.name.empty()) return read.refuse(at + "distributions", "belong to named selections only");
+        if (!histograms->is_array()) return read.refuse(at + "distributions", "is not a list");
+        for (size_t k = 0; k < histograms->size(); ++k) {
+          histogram h;
+          std::string why;
+          if (!histogram_from_json(nlohmann::json((*histograms)[k]), h, why))
+            return read.refuse(at + "distributions." + std::to_string(k), why);
+          for (const histogram& other : r.distributions)
+            if (other.name() == h.name())
+              return read.refuse(at + "distributions." + std::to_string(k), "repeats the histogram " + h.name());
+          r.distributions.push_back(std::move(h));
+        }
+      }
       s.selections.push_back(std::move(r));
     }
   }
