@@ -135,7 +135,7 @@ nlohmann::ordered_json selection_record(const named_selection& s) {
 named_selections::named_selections(const std::vector<named_selection>& selections, const lab_frame& frame,
                                    bool spread)
     : selections_(selections), frame_(frame), spread_(spread), sums_(selections.size()),
-      spreads_(selections.size()) {
+      spreads_(selections.size()), values_(selections.size()) {
   for (const named_selection& s : selections_) {
     // The side's own axis: the outgoing beam line in the laboratory, the z
     // axis otherwise; a rotation about y takes +z (e- side) or -z (e+ side)
@@ -150,6 +150,16 @@ named_selections::named_selections(const std::vector<named_selection>& selection
     }
     electron_frames_.push_back(e);
     positron_frames_.push_back(p);
+    size_t first = measured_by_.size();
+    for (size_t j = 0; j < measured_by_.size(); ++j) {
+      const named_selection& t = selections_[j];
+      if (t.centre_of_mass == s.centre_of_mass && t.beam_axes == s.beam_axes && t.kind == s.kind &&
+          (s.kind == selection_kind::bare || t.cone == s.cone)) {
+        first = j;
+        break;
+      }
+    }
+    measured_by_.push_back(first);
     std::vector<histogram> h;
     for (const named_selection::distribution& d : s.distributions)
       h.emplace_back(lumi_variable_name(d.variable), lumi_variable_label(d.variable), *d.bins);
@@ -216,8 +226,8 @@ lumi_values named_selections::values(size_t i, const quorix_momset& lab_event) {
   double qe[3], qp[3];
   in_side(electron, fe.c, fe.s, fe.turned, qe);
   in_side(positron, fp.c, fp.s, fp.turned, qp);
-  const double theta_e = std::atan2(std::hypot(qe[0], qe[1]), qe[2]);
-  const double theta_p = std::atan2(std::hypot(qp[0], qp[1]), -qp[2]);
+  const double theta_e = std::atan2(std::sqrt(qe[0] * qe[0] + qe[1] * qe[1]), qe[2]);
+  const double theta_p = std::atan2(std::sqrt(qp[0] * qp[0] + qp[1] * qp[1]), -qp[2]);
   const double phi_e = azimuth(qe), phi_p = azimuth(qp);
   double dphi = std::fabs(phi_e - phi_p);
   if (dphi > std::numbers::pi) dphi = two_pi - dphi;
@@ -263,7 +273,9 @@ bool named_selections::add(const quorix_momset& lab_event, double weight, const 
   centre_of_mass_ready_ = false;
   bool any = false;
   for (size_t i = 0; i < selections_.size(); ++i) {
-    const lumi_values v = values(i, lab_event);
+    const size_t m = measured_by_[i];
+    if (m == i) values_[i] = values(i, lab_event);
+    const lumi_values& v = values_[m];
     if (!passes(i, v)) continue;
     any = true;
     sums& s = sums_[i];

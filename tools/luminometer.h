@@ -124,6 +124,10 @@ class named_selections {
   const lab_frame& frame_;
   bool spread_;
   std::vector<side_frame> electron_frames_, positron_frames_;
+  // Selections measured alike (frame, axes, kind, cone) share one
+  // evaluation per event: measured_by_[i] is the first such selection.
+  std::vector<size_t> measured_by_;
+  std::vector<lumi_values> values_;
   std::vector<sums> sums_;
   std::vector<spread_sums> spreads_;
   std::vector<std::vector<histogram>> histograms_;
