@@ -85,7 +85,8 @@ binning default_binning(lumi_variable v, const named_selection& s, double sqrt_s
     }
     case lumi_variable::acoplanarity:
       return {50, 0.0, s.acoplanarity_max ? *s.acoplanarity_max : std::numbers::pi};
-    case lumi_variable::photon_energy: return {50, 0.0, sqrt_s / 2};
+    // The photons of an event share at most sqrt(s).
+    case lumi_variable::photon_energy: return {50, 0.0, sqrt_s};
     case lumi_variable::photons: return {11, -0.5, 10.5};
   }
   return {1, 0.0, 1.0};

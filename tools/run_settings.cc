@@ -155,7 +155,11 @@ refusal apply_settings(run_plan& p) {
       if (!side->theta) side->theta = angle_range{EVENTCONTROL.THETAMIN, EVENTCONTROL.THETAMAX};
     for (named_selection::distribution& d : n.distributions)
       if (!d.bins) d.bins = default_binning(d.variable, n, EVENTCONTROL.ENERGY);
-    smallest = std::fmin(smallest, n.zmin.value_or(n.sprime_min.value_or(0)));
+    // The energy a selection needs, as a z cut: its zmin or s'/s cut, or
+    // the product of its sides' energy fractions (E- E+ > f- f+ E_beam**2,
+    // bounds calo's z from below, and bare's s'/s nearly).
+    const double energies = n.electron.energy_fraction.value_or(0) * n.positron.energy_fraction.value_or(0);
+    smallest = std::fmin(smallest, std::fmax(energies, std::fmax(n.zmin.value_or(0), n.sprime_min.value_or(0))));
     all_bare = all_bare && n.kind == selection_kind::bare;
   }
 
