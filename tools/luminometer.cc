@@ -136,6 +136,7 @@ nlohmann::ordered_json selection_record(const named_selection& s) {
 named_selections::named_selections(const std::vector<named_selection>& selections, const lab_frame& frame,
                                    bool spread)
     : selections_(selections), frame_(frame), spread_(spread), sums_(selections.size()),
+      part_sums_{std::vector<sums>(selections.size()), std::vector<sums>(selections.size())},
       spreads_(selections.size()), values_(selections.size()) {
   for (const named_selection& s : selections_) {
     // The side's own axis: the outgoing beam line in the laboratory, the z
@@ -273,6 +274,10 @@ bool named_selections::passes(size_t i, const lumi_values& v) const {
 bool named_selections::add(const quorix_momset& lab_event, double weight, const double* model_weights) {
   centre_of_mass_ready_ = false;
   bool any = false;
+  const int part = lab_event.NPHO > 0 ? 1 : 0;
+  all_parts_[part].events += 1;
+  all_parts_[part].weights += weight;
+  all_parts_[part].squared_weights += weight * weight;
   for (size_t i = 0; i < selections_.size(); ++i) {
     const size_t m = measured_by_[i];
     if (m == i) values_[i] = values(i, lab_event);
@@ -283,12 +288,22 @@ bool named_selections::add(const quorix_momset& lab_event, double weight, const 
     ++s.events;
     s.weights += weight;
     s.squared_weights += weight * weight;
+    sums& p = part_sums_[part][i];
+    ++p.events;
+    p.weights += weight;
+    p.squared_weights += weight * weight;
     if (spread_) spreads_[i].add(weight, model_weights);
     std::vector<histogram>& h = histograms_[i];
     const std::vector<named_selection::distribution>& d = selections_[i].distributions;
     for (size_t k = 0; k < h.size(); ++k) h[k].fill(v[d[k].variable], weight);
   }
   return any;
+}
+
+void named_selections::stratify(double sigma_without_photons_nb, double sigma_with_photons_nb) {
+  stratified_ = true;
+  sigma_part_nb_[0] = sigma_without_photons_nb;
+  sigma_part_nb_[1] = sigma_with_photons_nb;
 }
 
 std::vector<selection_result> named_selections::results(bool weighted, double sigma_gen_nb,
@@ -313,10 +328,18 @@ std::vector<selection_result> named_selections::results(bool weighted, double si
     r.events = sums_[i].events;
     r.sum_weights = sums_[i].weights;
     r.sum_squared_weights = sums_[i].squared_weights;
-    const selection_estimate e =
-        weighted ? weighted_selection_estimate(sigma_gen_nb, events, sum_weights, r.sum_weights,
-                                               r.sum_squared_weights)
-                 : unweighted_selection_estimate(sigma_gen_nb, error_gen_nb, events, r.events);
+    selection_estimate e;
+    if (weighted && stratified_) {
+      selection_part parts[2];
+      for (int k = 0; k < 2; ++k)
+        parts[k] = {sigma_part_nb_[k], all_parts_[k].events, all_parts_[k].weights, part_sums_[k][i].weights,
+                    part_sums_[k][i].squared_weights};
+      e = stratified_selection_estimate(parts, 2);
+    } else {
+      e = weighted ? weighted_selection_estimate(sigma_gen_nb, events, sum_weights, r.sum_weights,
+                                                 r.sum_squared_weights)
+                   : unweighted_selection_estimate(sigma_gen_nb, error_gen_nb, events, r.events);
+    }
     r.cross_section_nb = e.cross_section_nb;
     r.error_nb = e.error_nb;
     if (spread_) r.spread = spread_results(spreads_[i], sigma_gen_nb, events, sum_weights);

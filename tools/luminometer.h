@@ -105,6 +105,8 @@ class named_selections {
   // models' weights when the spread is on); true when it lies inside at
   // least one selection.
   bool add(const quorix_momset& lab_event, double weight, const double* model_weights);
+  // PELTRA's two parts, as event_selections::stratify takes them.
+  void stratify(double sigma_without_photons_nb, double sigma_with_photons_nb);
 
   // One result per selection, in the order given, with its distributions.
   std::vector<selection_result> results(bool weighted, double sigma_gen_nb, double error_gen_nb,
@@ -129,6 +131,12 @@ class named_selections {
   std::vector<size_t> measured_by_;
   std::vector<lumi_values> values_;
   std::vector<sums> sums_;
+  // The same split by the event's part ([0] without photons, [1] with), and
+  // every event of each part, for PELTRA's two parts.
+  std::vector<sums> part_sums_[2];
+  sums all_parts_[2];
+  bool stratified_ = false;
+  double sigma_part_nb_[2] = {0, 0};
   std::vector<spread_sums> spreads_;
   std::vector<std::vector<histogram>> histograms_;
   quorix_momset centre_of_mass_{};  // the event taken back, for selections in that frame

@@ -78,7 +78,10 @@ void run_selections::add_consumers(const run_plan& plan, std::vector<event_consu
 std::vector<selection_result> run_selections::results(const run_plan& plan, const double* xsec, double sigma_nb,
                                                       double error_nb, const loop_sums& sums) {
   // PELTRA adds its soft and hard parts' cross-sections; so do the kinds.
-  if (plan.id == generator::peltra && plan.weighted) kinds.stratify(xsec[11], xsec[13]);
+  if (plan.id == generator::peltra && plan.weighted) {
+    kinds.stratify(xsec[11], xsec[13]);
+    named.stratify(xsec[11], xsec[13]);
+  }
   std::vector<selection_result> out =
       kinds.results(plan.weighted, sigma_nb, error_nb, sums.events, sums.sum_weights);
   std::vector<selection_result> more =
