@@ -173,7 +173,17 @@ refusal apply_settings(run_plan& p) {
       return {usage_error, wrong};
   const angle_range host = default_generation_range(EVENTCONTROL);
   p.smallest_zmin = smallest;
-  p.covered = centre_of_mass_range(p.named, frame, p.selected, !p.kinds.empty());
+  // The kinds measure each side from its own beam, in the laboratory as
+  // named selections with axes along the beams do.
+  std::vector<named_selection> measured = p.named;
+  if (!p.kinds.empty() && !frame.identity()) {
+    named_selection kinds;
+    kinds.beam_axes = true;
+    kinds.electron.theta = p.asymmetric ? p.narrow : p.selected;
+    kinds.positron.theta = p.selected;
+    measured.push_back(kinds);
+  }
+  p.covered = centre_of_mass_range(measured, frame, p.selected, !p.kinds.empty() && frame.identity());
   const angle_range chosen = p.selecting() ? generation_range_for(p.id, p.covered, smallest) : host;
   p.generated = r.generate ? *r.generate : chosen;
   p.generate_explicit = r.generate && !(p.generated.min == chosen.min && p.generated.max == chosen.max);
