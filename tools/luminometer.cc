@@ -162,6 +162,13 @@ named_selections::named_selections(const std::vector<named_selection>& selection
       }
     }
     measured_by_.push_back(first);
+    cones_.emplace_back(s.cone);
+    bool azimuths = !s.electron.phi.empty() || !s.positron.phi.empty() || s.acoplanarity_max.has_value();
+    for (const named_selection::distribution& d : s.distributions)
+      azimuths = azimuths || d.variable == lumi_variable::phi_electron ||
+                 d.variable == lumi_variable::phi_positron || d.variable == lumi_variable::acoplanarity;
+    azimuths_.push_back(0);
+    if (azimuths) azimuths_[first] = 1;
     std::vector<histogram> h;
     for (const named_selection::distribution& d : s.distributions)
       h.emplace_back(lumi_variable_name(d.variable), lumi_variable_label(d.variable), *d.bins);
@@ -221,7 +228,7 @@ lumi_values named_selections::values(size_t i, const quorix_momset& lab_event) {
   const int32_t photons = e.NPHO < 0 ? 0 : (e.NPHO > 100 ? 100 : e.NPHO);
   double photon_energy = 0;
   for (int32_t k = 1; k <= photons; ++k) photon_energy += e.PHO[3][k - 1];
-  if (s.kind == selection_kind::calo) calo_clusters(e, s.cone, electron, positron);
+  if (s.kind == selection_kind::calo) calo_clusters(e, cones_[i], electron, positron);
 
   const side_frame& fe = electron_frames_[i];
   const side_frame& fp = positron_frames_[i];
@@ -230,9 +237,13 @@ lumi_values named_selections::values(size_t i, const quorix_momset& lab_event) {
   in_side(positron, fp.c, fp.s, fp.turned, qp);
   const double theta_e = std::atan2(std::sqrt(qe[0] * qe[0] + qe[1] * qe[1]), qe[2]);
   const double theta_p = std::atan2(std::sqrt(qp[0] * qp[0] + qp[1] * qp[1]), -qp[2]);
-  const double phi_e = azimuth(qe), phi_p = azimuth(qp);
-  double dphi = std::fabs(phi_e - phi_p);
-  if (dphi > std::numbers::pi) dphi = two_pi - dphi;
+  double phi_e = 0, phi_p = 0, dphi = std::numbers::pi;
+  if (azimuths_[i]) {
+    phi_e = azimuth(qe);
+    phi_p = azimuth(qp);
+    dphi = std::fabs(phi_e - phi_p);
+    if (dphi > std::numbers::pi) dphi = two_pi - dphi;
+  }
 
   double* x = v.values;
   const double s_beams = minkowski_sum_square(e.P1, e.Q1);

@@ -129,6 +129,10 @@ class named_selections {
   // Selections measured alike (frame, axes, kind, cone) share one
   // evaluation per event: measured_by_[i] is the first such selection.
   std::vector<size_t> measured_by_;
+  std::vector<cone_test> cones_;
+  // Whether a group's selections need the azimuths (sectors, the
+  // acoplanarity or their distributions); without, they are left 0.
+  std::vector<char> azimuths_;
   std::vector<lumi_values> values_;
   std::vector<sums> sums_;
   // The same split by the event's part ([0] without photons, [1] with), and
