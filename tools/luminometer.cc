@@ -180,6 +180,11 @@ double azimuth(const double* q) {
 }  // namespace
 
 lumi_values named_selections::values(size_t i, const quorix_momset& lab_event) {
+  centre_of_mass_ready_ = false;
+  return evaluate(i, lab_event);
+}
+
+lumi_values named_selections::evaluate(size_t i, const quorix_momset& lab_event) {
   const named_selection& s = selections_[i];
   lumi_values v;
   const quorix_momset* event = &lab_event;
@@ -263,7 +268,7 @@ bool named_selections::add(const quorix_momset& lab_event, double weight, const 
   centre_of_mass_ready_ = false;
   bool any = false;
   for (size_t i = 0; i < selections_.size(); ++i) {
-    const lumi_values v = values(i, lab_event);
+    const lumi_values v = evaluate(i, lab_event);
     if (!passes(i, v)) continue;
     any = true;
     sums& s = sums_[i];

@@ -217,6 +217,25 @@ TEST(Luminometer, BeamAxesTurnTheAngles) {
   EXPECT_NEAR(n.values(0, lab)[lumi_variable::theta_electron], turn, 1e-15);
 }
 
+// values() of an event in the centre-of-mass frame is that event's, also
+// right after add() took another one back.
+TEST(Luminometer, ValuesAreThoseOfTheEventGiven) {
+  const lab_frame crossing(beam_setup{beam, beam, 30 * mrad});
+  named_selection s = selection(selection_kind::bare, {20 * mrad, 60 * mrad});
+  s.centre_of_mass = true;
+  quorix_momset first = event({beam, 30 * mrad, 0.3}, {beam, 30 * mrad, 0.3 + std::numbers::pi});
+  quorix_momset second = event({0.7 * beam, 50 * mrad, 2.0}, {beam, 45 * mrad, 5.0});
+  crossing.to_lab(first);
+  crossing.to_lab(second);
+  named_selections fresh({s}, crossing, false), used({s}, crossing, false);
+  const lumi_values expected = fresh.values(0, second);
+  used.add(first, 1, nullptr);
+  const lumi_values got = used.values(0, second);
+  EXPECT_EQ(std::memcmp(got.values, expected.values, sizeof got.values), 0);
+  EXPECT_NEAR(got[lumi_variable::theta_electron], 50 * mrad, 1e-12);
+  EXPECT_EQ(got.energy_fraction_electron, expected.energy_fraction_electron);
+}
+
 // ---- generated events
 
 // What a child writes of each generated event.
@@ -317,13 +336,14 @@ TEST(Luminometer, CentreOfMassSelectionsUndoTheCrossingAngle) {
   for (const generated& g : events) {
     quorix_momset lab = g.event;
     crossing.to_lab(lab);
-    cm_of_crossing.add(lab, g.wtmain, nullptr);
-    lab_of_head_on.add(g.event, g.wtmain, nullptr);
     for (size_t i = 0; i < in_lab.size(); ++i) {
+      // values() of a new event, never the last one's.
       const bool a = cm_of_crossing.passes(i, cm_of_crossing.values(i, lab));
       const bool b = lab_of_head_on.passes(i, lab_of_head_on.values(i, g.event));
       if (a != b) ++differing;
     }
+    cm_of_crossing.add(lab, g.wtmain, nullptr);
+    lab_of_head_on.add(g.event, g.wtmain, nullptr);
     lab_of_crossing.add(lab, g.wtmain, nullptr);
     sum_weights += g.wtmain;
     ++weight_sum_events;
