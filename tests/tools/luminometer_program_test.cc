@@ -127,4 +127,164 @@ TEST(LuminometerProgram, BadCardsAreOneLineAndWriteNothing) {
   }
 }
 
+// The events of a HepMC3 file.
+std::vector<HepMC3::GenEvent> read_events(const std::string& path) {
+  HepMC3::ReaderAscii reader(path);
+  std::vector<HepMC3::GenEvent> events;
+  for (;;) {
+    HepMC3::GenEvent event;
+    reader.read_event(event);
+    if (reader.failed()) break;
+    events.push_back(event);
+  }
+  return events;
+}
+
+double angle_between(const double* a, const double* b) {
+  const double cross[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  return std::atan2(std::hypot(cross[0], cross[1], cross[2]), a[0] * b[0] + a[1] * b[1] + a[2] * b[2]);
+}
+
+// Crossing beams of equal and of unequal energies, weighted and not: every
+// event of the file has the two lab beams (along the lab beam lines, with
+// the beams' energies) and P1 + Q1 = P2 + Q2 + sum k to 2e-11 sqrt(s).
+TEST(LuminometerProgram, LaboratoryEventsBalanceFourMomentum) {
+  const struct {
+    quorix::tools::beam_setup beams;
+    bool weighted;
+  } cases[] = {{{45.5935, 45.5935, 0.030}, true}, {{50.0, 41.2, 0.020}, false}};
+  for (const auto& c : cases) {
+    const quorix::tools::lab_frame frame(c.beams);
+    const double sqrt_s = frame.centre_of_mass_energy();
+    SCOPED_TRACE("e- " + std::to_string(c.beams.electron_gev) + " GeV, e+ " + std::to_string(c.beams.positron_gev));
+    write_text("run.toml", std::string(c.weighted ? "weighted = true\n" : "") +
+                               "[beams]\nelectron_gev = " + std::to_string(c.beams.electron_gev) +
+                               "\npositron_gev = " + std::to_string(c.beams.positron_gev) +
+                               "\ncrossing_rad = " + std::to_string(c.beams.crossing_rad) + "\n" + selections_card);
+    const program_result r = run_program({"--card", "run.toml", "--events", "1500", "--seed", "5", "--hepmc", "l.hepmc"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<HepMC3::GenEvent> events = read_events("l.hepmc");
+    // A weighted file leaves out the attempts of weight 0.
+    if (c.weighted)
+      ASSERT_GT(events.size(), 1400u);
+    else
+      ASSERT_EQ(events.size(), 1500u);
+    double worst = 0, worst_beam = 0, worst_axis = 0;
+    int photons = 0;
+    for (const HepMC3::GenEvent& e : events) {
+      double balance[4] = {};
+      int beams = 0;
+      for (const auto& p : e.particles()) {
+        const HepMC3::FourVector& m = p->momentum();
+        const double v[4] = {m.px(), m.py(), m.pz(), m.e()};
+        const double sign = p->status() == 4 ? 1 : -1;
+        for (int k = 0; k < 4; ++k) balance[k] += sign * v[k];
+        if (p->pid() == 22) ++photons;
+        if (p->status() != 4) continue;
+        ++beams;
+        const bool electron = p->pid() == 11;
+        const double* beam = electron ? frame.electron_beam() : frame.positron_beam();
+        const double* axis = electron ? frame.electron_axis() : frame.positron_axis();
+        for (int k = 0; k < 4; ++k) worst_beam = std::max(worst_beam, std::fabs(v[k] - beam[k]) / beam[3]);
+        worst_axis = std::max(worst_axis, angle_between(v, axis));
+      }
+      ASSERT_EQ(beams, 2) << "event " << e.event_number();
+      for (const double b : balance) worst = std::max(worst, std::fabs(b));
+    }
+    EXPECT_LE(worst, 2e-11 * sqrt_s);
+    // The generator's beams differ from event to event in their last bits
+    // (head-on, px of order 1e-15 GeV), and so do the lab beams: measured
+    // up to 1.7e-15 of the energy and 1.1e-15 rad.
+    EXPECT_LE(worst_beam, 4e-15);
+    EXPECT_LE(worst_axis, 4e-15);
+    EXPECT_GT(photons, 1500);
+  }
+}
+
+// Equal beams head-on at 45.5935 GeV are the run at ENERGY = 91.187 GeV:
+// the report, the event file and the distributions the same bytes; the
+// summary the same but for "beams" (top level and in the run record), the
+// terminal the same but for the beams' two lines.
+TEST(LuminometerProgram, EqualBeamsHeadOnAreTheRunAtTheirEnergy) {
+  const std::string head =
+      "events = 1500\nweighted = true\nseed = 11\ntheory_spread = true\n[settings]\ntheta_mrad = [24, 58]\n";
+  const std::vector<std::string> outputs = {"o.hepmc", "o.16", "o.json", "o.d.json"};
+  const auto run = [&](const std::string& card, const std::string& prefix) {
+    write_text("run.toml", card);
+    const program_result r = run_program(
+        {"--card", "run.toml", "--hepmc", "o.hepmc", "--report", "o.16", "--summary", "o.json", "--distributions",
+         "o.d.json"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const std::string& o : outputs) std::rename(o.c_str(), (prefix + o).c_str());
+    return r;
+  };
+  const program_result beams =
+      run(head + "[beams]\nelectron_gev = 45.5935\ncrossing_mrad = 0\n" + selections_card, "a.");
+  const program_result energy = run(head + "energy_gev = 91.187\n" + selections_card, "b.");
+  for (const char* o : {"o.hepmc", "o.16", "o.d.json"}) {
+    EXPECT_GT(read_file(std::string("a.") + o).size(), 1000u) << o;
+    EXPECT_TRUE(read_file(std::string("a.") + o) == read_file(std::string("b.") + o)) << o;
+  }
+  nlohmann::json a = summary("a.o.json"), b = summary("b.o.json");
+  const nlohmann::json given = {{"electron_gev", 45.5935}, {"positron_gev", 45.5935}, {"crossing_rad", 0.0}};
+  EXPECT_EQ(a["beams"], given);
+  EXPECT_EQ(a["run"]["beams"], given);
+  EXPECT_FALSE(b.contains("beams"));
+  EXPECT_FALSE(b["run"].contains("beams"));
+  ASSERT_EQ(b["selections"].size(), 2u);
+  EXPECT_EQ(b["selections"][0]["spread"].size(), 4u);
+  EXPECT_EQ(a["selections"], b["selections"]);
+  a.erase("beams");
+  a["run"].erase("beams");
+  EXPECT_EQ(a, b);
+  const std::string lines =
+      "   beams             e- 45.5935 GeV, e+ 45.5935 GeV, crossing angle 0 mrad: sqrt(s) 91.187 GeV,\n"
+      "                     the events taken from the centre-of-mass frame into the laboratory\n";
+  std::string out = beams.out;
+  const size_t at = out.find(lines);
+  ASSERT_NE(at, std::string::npos) << out;
+  out.erase(at, lines.size());
+  EXPECT_EQ(out, energy.out);
+}
+
+// card --print shows the beams and the named selections as resolved; that
+// card is its own print, and it and the run's summary both give the
+// selections' results and distributions bit for bit.
+TEST(LuminometerProgram, PrintedCardAndSummaryReplayTheSelections) {
+  write_text("run.toml", "events = 1200\nweighted = true\nseed = 7\ntheory_spread = true\n"
+                         "[beams]\nelectron_gev = 45.5935\ncrossing_mrad = 30\n" +
+                             selections_card + "[output]\nsummary = \"a.json\"\ndistributions = \"a.d.json\"\n");
+  const program_result printed = run_program({"card", "--print", "--card", "run.toml"});
+  ASSERT_EQ(printed.status, 0) << printed.err;
+  for (const char* part :
+       {"\n[beams]\nelectron_gev = 45.5935\npositron_gev = 45.5935\ncrossing_rad = 0.03\n",
+        "\n[selections.headon]\nkind = 'calo'\nframe = 'cm'\naxes = 'z'\nelectron_theta_rad = [0.03, 0.05]\n"
+        "electron_phi_rad = [[-0.5235987755982988, 0.5235987755982988]]\n",
+        "\n[selections.wide]\nkind = 'calo'\nframe = 'lab'\naxes = 'beams'\nelectron_theta_rad = [0.03, 0.05]\n"
+        "electron_energy_fraction = 0.5\n"})
+    EXPECT_NE(printed.out.find(part), std::string::npos) << part << "\nin\n" << printed.out;
+  write_text("printed.toml", printed.out);
+  const program_result again = run_program({"card", "--print", "--card", "printed.toml"});
+  EXPECT_EQ(again.out, printed.out);
+
+  ASSERT_EQ(run_program({"--card", "run.toml"}).status, 0);
+  const program_result from_print =
+      run_program({"--card", "printed.toml", "--summary", "b.json", "--distributions", "b.d.json"});
+  ASSERT_EQ(from_print.status, 0) << from_print.err;
+  const program_result from_summary =
+      run_program({"--card", "a.json", "--summary", "c.json", "--distributions", "c.d.json"});
+  ASSERT_EQ(from_summary.status, 0) << from_summary.err;
+  const nlohmann::json a = summary("a.json");
+  ASSERT_EQ(a["selections"].size(), 2u);
+  EXPECT_GT(a["selections"][1]["events"].get<int>(), 50);
+  for (const char* name : {"b", "c"}) {
+    SCOPED_TRACE(name);
+    const nlohmann::json s = summary(std::string(name) + ".json");
+    EXPECT_EQ(s["selections"], a["selections"]);
+    EXPECT_EQ(s["beams"], a["beams"]);
+    EXPECT_EQ(s["cross_section_nb"], a["cross_section_nb"]);
+    EXPECT_TRUE(read_file(std::string(name) + ".d.json") == read_file("a.d.json"));
+  }
+}
+
 }  // namespace
