@@ -85,6 +85,9 @@ TEST(LuminometerProgram, BadCardsAreOneLineAndWriteNothing) {
        "bad.toml:3: selections.a.bins.z_mrad: z is not an angle: give its bins without a unit"},
       {"[beams]\nelectron_gev = 0\n", {}, "bad.toml:2: beams.electron_gev: must be above 0 (GeV)"},
       {"[beams]\npositron_gev = -45\n", {}, "bad.toml:2: beams.positron_gev: must be above 0 (GeV)"},
+      {"[beams]\nelectron_gev = 0.0003\n", {},
+       "bad.toml: [beams]: the e- beam energy 0.0003 GeV is not above the electron mass (0.0005111 GeV)"},
+      {"[beams]\nelectron_gev = 45\ncrossing_rad = nan\n", {}, "bad.toml:3: beams.crossing_rad: must be a finite number"},
       {"[beams]\nelectron_gev = 45.6\ncrossing_rad = 0.6\n", {},
        "bad.toml:3: beams.crossing_rad: needs 0 <= crossing angle < 0.5 rad (the full angle)"},
       {"[beams]\nelectron_gev = 45.6\ncrossing_mrad = 600\n", {},
@@ -106,6 +109,9 @@ TEST(LuminometerProgram, BadCardsAreOneLineAndWriteNothing) {
       {"theory_spread = true\nweighted = true\n", {},
        "bad.toml:1: theory_spread gives each selection's cross-section under the alternative models: it needs "
        "selections"},
+      {"[selections.a]\ntheta_mrad = [30, 50]\n", {"--theory-spread"},
+       "--theory-spread needs weighted QUORX4 events (weighted = true): the other generators' events carry no "
+       "alternative model weights"},
       {"weighted = true\n[selections.a]\ntheta_mrad = [30, 50]\n", {"--distributions", "d.json"},
        "--distributions: no selection makes distributions ([selections.NAME] distributions = true, or bins)"},
       {"weighted = true\n[selections.a]\ntheta_mrad = [30, 50]\n", {"--yoda", "d.yoda"},
@@ -245,6 +251,31 @@ TEST(LuminometerProgram, EqualBeamsHeadOnAreTheRunAtTheirEnergy) {
   ASSERT_NE(at, std::string::npos) << out;
   out.erase(at, lines.size());
   EXPECT_EQ(out, energy.out);
+}
+
+// The theory spread adds the models' results and changes nothing else: the
+// same events bit for bit, each selection's own sums and cross-section.
+TEST(LuminometerProgram, TheorySpreadLeavesTheRunAsItIs) {
+  const std::string card = "events = 1500\nweighted = true\nseed = 3\n[beams]\nelectron_gev = 45.5935\n"
+                           "crossing_mrad = 30\n" + selections_card;
+  write_text("run.toml", card);
+  ASSERT_EQ(run_program({"--card", "run.toml", "--hepmc", "a.hepmc", "--summary", "a.json"}).status, 0);
+  const program_result spread =
+      run_program({"--card", "run.toml", "--theory-spread", "--hepmc", "b.hepmc", "--summary", "b.json"});
+  ASSERT_EQ(spread.status, 0) << spread.err;
+  EXPECT_TRUE(read_file("a.hepmc") == read_file("b.hepmc"));
+  const nlohmann::json a = summary("a.json"), b = summary("b.json");
+  EXPECT_EQ(a["cross_section_nb"], b["cross_section_nb"]);
+  ASSERT_EQ(b["selections"].size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    nlohmann::json with = b["selections"][i];
+    ASSERT_EQ(with["spread"].size(), 4u);
+    // The spread's models see the selection's events: near its cross-section.
+    for (const auto& m : with["spread"])
+      EXPECT_NEAR(m["xsec_nb"].get<double>(), with["xsec_nb"].get<double>(), 0.5 * with["xsec_nb"].get<double>());
+    with.erase("spread");
+    EXPECT_EQ(with, a["selections"][i]);
+  }
 }
 
 // card --print shows the beams and the named selections as resolved; that
