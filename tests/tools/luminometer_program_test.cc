@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -131,6 +132,57 @@ TEST(LuminometerProgram, BadCardsAreOneLineAndWriteNothing) {
     for (const char* file : {"s.json", "e.hepmc", "d.json", "d.yoda"}) EXPECT_FALSE(exists(file)) << file;
     EXPECT_EQ(read_file("fort.16"), "kept\n");
   }
+}
+
+// The files of the working directory but the program's output.
+std::vector<std::string> directory_files() {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    if (e.path().filename() != "program.out" && e.path().filename() != "program.err")
+      names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The distributions files refused or failing: one line, and no file
+// written or changed, none left under a temporary name.
+TEST(LuminometerProgram, BadDistributionsFilesWriteNothing) {
+  write_text("run.toml", "weighted = true\n[selections.a]\ntheta_mrad = [30, 50]\ndistributions = [\"z\"]\n"
+                         "[output]\nsummary = \"s.json\"\n");
+  write_text("kept.json", "kept\n");
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  } cases[] = {
+      {{"--distributions", "none/d.json"}, 1,
+       "cannot write the distributions file none/d.json: No such file or directory"},
+      {{"--yoda", "none/d.yoda"}, 1, "cannot write the YODA file none/d.yoda: No such file or directory"},
+      {{"--distributions", "kept.json", "--summary", "kept.json"}, 2, "--summary and --distributions name the same file"},
+      {{"--distributions", "kept.json", "--yoda", "kept.json"}, 2, "--distributions and --yoda name the same file"},
+      {{"--yoda", "run.toml"}, 1, "the YODA file run.toml is the run card"},
+      {{"--distributions", "/dev/full"}, 1,
+       "the distributions file /dev/full is not a regular file (a device or FIFO): give --allow-devices to write to it"},
+      {{"--distributions", "kept.json", "--hepmc", "none/e.hepmc"}, 1,
+       "cannot write the event file none/e.hepmc: No such file or directory"},
+  };
+  const std::vector<std::string> before = directory_files();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    std::vector<std::string> args = {"--card", "run.toml", "--events", "50"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const program_result r = run_program(args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, "quorix: " + c.message + "\n");
+    EXPECT_EQ(directory_files(), before);
+    EXPECT_EQ(read_file("kept.json"), "kept\n");
+  }
+  // A write that fails after the run fails it; the summary is still whole.
+  const program_result full = run_program({"--card", "run.toml", "--events", "50", "--distributions", "/dev/full",
+                                           "--allow-devices"});
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err, "quorix: writing the distributions file /dev/full failed: the write did not complete\n");
+  EXPECT_EQ(summary("s.json")["selections"][0]["name"], "a");
 }
 
 // The events of a HepMC3 file.
