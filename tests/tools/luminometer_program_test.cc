@@ -34,9 +34,11 @@ nlohmann::json summary(const std::string& path) { return nlohmann::json::parse(r
 // Weighted QUORX4 with two named selections, a calo one on the beams' axes
 // in the laboratory and one in the centre-of-mass frame.
 const std::string selections_card =
-    "[selections.wide]\nkind = \"calo\"\naxes = \"beams\"\ntheta_mrad = [30, 50]\nenergy_fraction = 0.5\n"
+    "[selections.wide]\nkind = \"calo\"\naxes = \"beams\"\ntheta_mrad = [30, 50]\nenergy_fraction "
+    "= 0.5\n"
     "acoplanarity_deg = 10\ndistributions = true\n"
-    "[selections.headon]\nkind = \"calo\"\nframe = \"cm\"\ntheta_mrad = [30, 50]\nphi_deg = [-30, 30]\n"
+    "[selections.headon]\nkind = \"calo\"\nframe = \"cm\"\ntheta_mrad = [30, 50]\nphi_deg = [-30, "
+    "30]\n"
     "distributions = [\"z\"]\n";
 
 TEST(LuminometerProgram, BadCardsAreOneLineAndWriteNothing) {
@@ -45,78 +47,138 @@ TEST(LuminometerProgram, BadCardsAreOneLineAndWriteNothing) {
     std::vector<std::string> args;
     std::string message;
   } cases[] = {
-      {"[selections.a]\ntheta_mrad = [30, 50]\ncolour = 1\n", {},
-       "bad.toml:3: selections.a.colour: unknown key (a selection holds kind, frame, axes, theta_mrad, "
-       "electron_theta_mrad, positron_theta_mrad, phi_deg, electron_phi_deg, positron_phi_deg, energy_fraction, "
-       "electron_energy_fraction, positron_energy_fraction, cone_mrad, acollinearity_mrad, acoplanarity_mrad, "
+      {"[selections.a]\ntheta_mrad = [30, 50]\ncolour = 1\n",
+       {},
+       "bad.toml:3: selections.a.colour: unknown key (a selection holds kind, frame, axes, "
+       "theta_mrad, "
+       "electron_theta_mrad, positron_theta_mrad, phi_deg, electron_phi_deg, positron_phi_deg, "
+       "energy_fraction, "
+       "electron_energy_fraction, positron_energy_fraction, cone_mrad, acollinearity_mrad, "
+       "acoplanarity_mrad, "
        "zmin, sprime_min, distributions, bins; angles in rad, mrad or deg)"},
-      {"[selections.\"a b\"]\ntheta_mrad = [30, 50]\n", {},
+      {"[selections.\"a b\"]\ntheta_mrad = [30, 50]\n",
+       {},
        "bad.toml:1: selections.a b: a selection's name needs 1 to 64 letters, digits, '_' or '-'"},
-      {"[selections." + std::string(65, 'a') + "]\n", {},
+      {"[selections." + std::string(65, 'a') + "]\n",
+       {},
        "bad.toml:1: selections." + std::string(65, 'a') +
            ": a selection's name needs 1 to 64 letters, digits, '_' or '-'"},
       {"[selections]\na = 3\n", {}, "bad.toml:2: selections.a: must be a table ([selections.a])"},
-      {"[selections.a]\nkind = \"box\"\n", {}, "bad.toml:2: selections.a.kind: must be \"bare\" or \"calo\""},
-      {"[selections.a]\nframe = \"cms\"\n", {}, "bad.toml:2: selections.a.frame: must be \"lab\" or \"cm\""},
-      {"[selections.a]\naxes = \"x\"\n", {}, "bad.toml:2: selections.a.axes: must be \"z\" or \"beams\""},
-      {"[selections.a]\nphi_deg = [30, 10]\n", {},
+      {"[selections.a]\nkind = \"box\"\n",
+       {},
+       "bad.toml:2: selections.a.kind: must be \"bare\" or \"calo\""},
+      {"[selections.a]\nframe = \"cms\"\n",
+       {},
+       "bad.toml:2: selections.a.frame: must be \"lab\" or \"cm\""},
+      {"[selections.a]\naxes = \"x\"\n",
+       {},
+       "bad.toml:2: selections.a.axes: must be \"z\" or \"beams\""},
+      {"[selections.a]\nphi_deg = [30, 10]\n",
+       {},
        "bad.toml:2: selections.a.phi_deg: a sector [a, b] needs a < b <= a + 360 deg"},
-      {"[selections.a]\nphi_deg = [0, 400]\n", {},
+      {"[selections.a]\nphi_deg = [0, 400]\n",
+       {},
        "bad.toml:2: selections.a.phi_deg: a sector [a, b] needs a < b <= a + 360 deg"},
-      {"[selections.a]\nphi_deg = [[0, 30], [50]]\n", {}, "bad.toml:2: selections.a.phi_deg: sectors are pairs [a, b]"},
-      {"[selections.a]\nphi_deg = []\n", {}, "bad.toml:2: selections.a.phi_deg: must hold at least one sector"},
-      {"[selections.a]\ntheta_mrad = [30, 50]\ntheta_rad = [0.03, 0.05]\n", {},
-       "bad.toml:3: selections.a.theta_rad: is given twice (selections.a.theta_mrad and selections.a.theta_rad)"},
-      {"[selections.a]\ntheta_mrad = [50, 30]\n", {},
+      {"[selections.a]\nphi_deg = [[0, 30], [50]]\n",
+       {},
+       "bad.toml:2: selections.a.phi_deg: sectors are pairs [a, b]"},
+      {"[selections.a]\nphi_deg = []\n",
+       {},
+       "bad.toml:2: selections.a.phi_deg: must hold at least one sector"},
+      {"[selections.a]\ntheta_mrad = [30, 50]\ntheta_rad = [0.03, 0.05]\n",
+       {},
+       "bad.toml:3: selections.a.theta_rad: is given twice (selections.a.theta_mrad and "
+       "selections.a.theta_rad)"},
+      {"[selections.a]\ntheta_mrad = [50, 30]\n",
+       {},
        "bad.toml:2: selections.a.theta_mrad: needs 0 <= min < max <= pi rad"},
-      {"[selections.a]\ncone_mrad = 5\n", {},
+      {"[selections.a]\ncone_mrad = 5\n",
+       {},
        "bad.toml:2: selections.a.cone_mrad: is a setting of calo selections (kind = \"calo\")"},
-      {"[selections.a]\nkind = \"bare\"\nzmin = 0.5\ncone_deg = 1\n", {},
+      {"[selections.a]\nkind = \"bare\"\nzmin = 0.5\ncone_deg = 1\n",
+       {},
        "bad.toml:4: selections.a.cone_deg: is a setting of calo selections (kind = \"calo\")"},
-      {"[selections.a]\nenergy_fraction = 1\n", {},
+      {"[selections.a]\nenergy_fraction = 1\n",
+       {},
        "bad.toml:2: selections.a.energy_fraction: needs 0 <= f < 1 (E > f E_beam)"},
-      {"[selections.a]\nacoplanarity_deg = 0\n", {},
+      {"[selections.a]\nacoplanarity_deg = 0\n",
+       {},
        "bad.toml:2: selections.a.acoplanarity_deg: needs 0 < maximum <= pi rad"},
-      {"[selections.a]\ndistributions = [\"z\", \"z\"]\n", {}, "bad.toml:2: selections.a.distributions: gives z twice"},
-      {"[selections.a]\n[selections.a.bins]\ncolour = [10, 0, 1]\n", {},
+      {"[selections.a]\ndistributions = [\"z\", \"z\"]\n",
+       {},
+       "bad.toml:2: selections.a.distributions: gives z twice"},
+      {"[selections.a]\n[selections.a.bins]\ncolour = [10, 0, 1]\n",
+       {},
        "bad.toml:3: selections.a.bins.colour: unknown variable 'colour'"},
-      {"[selections.a]\n[selections.a.bins]\nz = [10, 1, 0.5]\n", {}, "bad.toml:3: selections.a.bins.z: needs min < max"},
-      {"[selections.a]\n[selections.a.bins]\nz = [10, 1, 1]\n", {}, "bad.toml:3: selections.a.bins.z: needs min < max"},
-      {"[selections.a]\n[selections.a.bins]\nz_mrad = [10, 0, 1]\n", {},
+      {"[selections.a]\n[selections.a.bins]\nz = [10, 1, 0.5]\n",
+       {},
+       "bad.toml:3: selections.a.bins.z: needs min < max"},
+      {"[selections.a]\n[selections.a.bins]\nz = [10, 1, 1]\n",
+       {},
+       "bad.toml:3: selections.a.bins.z: needs min < max"},
+      {"[selections.a]\n[selections.a.bins]\nz_mrad = [10, 0, 1]\n",
+       {},
        "bad.toml:3: selections.a.bins.z_mrad: z is not an angle: give its bins without a unit"},
       {"[beams]\nelectron_gev = 0\n", {}, "bad.toml:2: beams.electron_gev: must be above 0 (GeV)"},
-      {"[beams]\npositron_gev = -45\n", {}, "bad.toml:2: beams.positron_gev: must be above 0 (GeV)"},
-      {"[beams]\nelectron_gev = 0.0003\n", {},
-       "bad.toml: [beams]: the e- beam energy 0.0003 GeV is not above the electron mass (0.0005111 GeV)"},
-      {"[beams]\nelectron_gev = 45\ncrossing_rad = nan\n", {}, "bad.toml:3: beams.crossing_rad: must be a finite number"},
-      {"[beams]\nelectron_gev = 45.6\ncrossing_rad = 0.6\n", {},
+      {"[beams]\npositron_gev = -45\n",
+       {},
+       "bad.toml:2: beams.positron_gev: must be above 0 (GeV)"},
+      {"[beams]\nelectron_gev = 0.0003\n",
+       {},
+       "bad.toml: [beams]: the e- beam energy 0.0003 GeV is not above the electron mass (0.0005111 "
+       "GeV)"},
+      {"[beams]\nelectron_gev = 45\ncrossing_rad = nan\n",
+       {},
+       "bad.toml:3: beams.crossing_rad: must be a finite number"},
+      {"[beams]\nelectron_gev = 45.6\ncrossing_rad = 0.6\n",
+       {},
        "bad.toml:3: beams.crossing_rad: needs 0 <= crossing angle < 0.5 rad (the full angle)"},
-      {"[beams]\nelectron_gev = 45.6\ncrossing_mrad = 600\n", {},
+      {"[beams]\nelectron_gev = 45.6\ncrossing_mrad = 600\n",
+       {},
        "bad.toml:3: beams.crossing_mrad: needs 0 <= crossing angle < 0.5 rad (the full angle)"},
-      {"[beams]\nelectron_gev = 45.6\ncolour = 2\n", {},
-       "bad.toml:3: beams.colour: unknown key ([beams] holds electron_gev, positron_gev, crossing_rad or "
+      {"[beams]\nelectron_gev = 45.6\ncolour = 2\n",
+       {},
+       "bad.toml:3: beams.colour: unknown key ([beams] holds electron_gev, positron_gev, "
+       "crossing_rad or "
        "crossing_mrad)"},
-      {"[settings]\ncommand_file = \"quorix.cmd\"\n[beams]\nelectron_gev = 45.6\n", {},
-       "bad.toml: [beams] set the energy; the settings of quorix.cmd cannot be used with them: give them in the "
+      {"[settings]\ncommand_file = \"quorix.cmd\"\n[beams]\nelectron_gev = 45.6\n",
+       {},
+       "bad.toml: [beams] set the energy; the settings of quorix.cmd cannot be used with them: "
+       "give them in the "
        "card's [settings]"},
-      {"[settings]\nenergy_gev = 90.5\n[beams]\nelectron_gev = 45\n", {},
-       "bad.toml:2: settings.energy_gev: the beams give sqrt(s) = 90 GeV, settings.energy_gev is 90.5"},
-      {"theory_spread = true\n[selections.a]\ntheta_mrad = [30, 50]\n", {},
-       "bad.toml:1: theory_spread needs weighted QUORX4 events (weighted = true): the other generators' events "
+      {"[settings]\nenergy_gev = 90.5\n[beams]\nelectron_gev = 45\n",
+       {},
+       "bad.toml:2: settings.energy_gev: the beams give sqrt(s) = 90 GeV, settings.energy_gev is "
+       "90.5"},
+      {"theory_spread = true\n[selections.a]\ntheta_mrad = [30, 50]\n",
+       {},
+       "bad.toml:1: theory_spread needs weighted QUORX4 events (weighted = true): the other "
+       "generators' events "
        "carry no alternative model weights"},
-      {"theory_spread = true\nweighted = true\ngenerator = \"PELTRA\"\n[selections.a]\ntheta_mrad = [30, 50]\n", {},
-       "bad.toml:1: theory_spread needs weighted QUORX4 events (weighted = true): the other generators' events "
+      {"theory_spread = true\nweighted = true\ngenerator = \"PELTRA\"\n[selections.a]\ntheta_mrad "
+       "= [30, 50]\n",
+       {},
+       "bad.toml:1: theory_spread needs weighted QUORX4 events (weighted = true): the other "
+       "generators' events "
        "carry no alternative model weights"},
-      {"theory_spread = true\nweighted = true\n", {},
-       "bad.toml:1: theory_spread gives each selection's cross-section under the alternative models: it needs "
+      {"theory_spread = true\nweighted = true\n",
+       {},
+       "bad.toml:1: theory_spread gives each selection's cross-section under the alternative "
+       "models: it needs "
        "selections"},
-      {"[selections.a]\ntheta_mrad = [30, 50]\n", {"--theory-spread"},
-       "--theory-spread needs weighted QUORX4 events (weighted = true): the other generators' events carry no "
+      {"[selections.a]\ntheta_mrad = [30, 50]\n",
+       {"--theory-spread"},
+       "--theory-spread needs weighted QUORX4 events (weighted = true): the other generators' "
+       "events carry no "
        "alternative model weights"},
-      {"weighted = true\n[selections.a]\ntheta_mrad = [30, 50]\n", {"--distributions", "d.json"},
-       "--distributions: no selection makes distributions ([selections.NAME] distributions = true, or bins)"},
-      {"weighted = true\n[selections.a]\ntheta_mrad = [30, 50]\n", {"--yoda", "d.yoda"},
-       "--yoda: no selection makes distributions ([selections.NAME] distributions = true, or bins)"},
+      {"weighted = true\n[selections.a]\ntheta_mrad = [30, 50]\n",
+       {"--distributions", "d.json"},
+       "--distributions: no selection makes distributions ([selections.NAME] distributions = true, "
+       "or bins)"},
+      {"weighted = true\n[selections.a]\ntheta_mrad = [30, 50]\n",
+       {"--yoda", "d.yoda"},
+       "--yoda: no selection makes distributions ([selections.NAME] distributions = true, or "
+       "bins)"},
   };
   write_text("fort.16", "kept\n");
   for (const auto& c : cases) {
@@ -129,7 +191,8 @@ TEST(LuminometerProgram, BadCardsAreOneLineAndWriteNothing) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "quorix: " + c.message + "\n");
     EXPECT_EQ(r.out, "");
-    for (const char* file : {"s.json", "e.hepmc", "d.json", "d.yoda"}) EXPECT_FALSE(exists(file)) << file;
+    for (const char* file : {"s.json", "e.hepmc", "d.json", "d.yoda"})
+      EXPECT_FALSE(exists(file)) << file;
     EXPECT_EQ(read_file("fort.16"), "kept\n");
   }
 }
@@ -147,23 +210,34 @@ std::vector<std::string> directory_files() {
 // The distributions files refused or failing: one line, and no file
 // written or changed, none left under a temporary name.
 TEST(LuminometerProgram, BadDistributionsFilesWriteNothing) {
-  write_text("run.toml", "weighted = true\n[selections.a]\ntheta_mrad = [30, 50]\ndistributions = [\"z\"]\n"
-                         "[output]\nsummary = \"s.json\"\n");
+  write_text("run.toml",
+             "weighted = true\n[selections.a]\ntheta_mrad = [30, 50]\ndistributions = [\"z\"]\n"
+             "[output]\nsummary = \"s.json\"\n");
   write_text("kept.json", "kept\n");
   const struct {
     std::vector<std::string> args;
     int status;
     std::string message;
   } cases[] = {
-      {{"--distributions", "none/d.json"}, 1,
+      {{"--distributions", "none/d.json"},
+       1,
        "cannot write the distributions file none/d.json: No such file or directory"},
-      {{"--yoda", "none/d.yoda"}, 1, "cannot write the YODA file none/d.yoda: No such file or directory"},
-      {{"--distributions", "kept.json", "--summary", "kept.json"}, 2, "--summary and --distributions name the same file"},
-      {{"--distributions", "kept.json", "--yoda", "kept.json"}, 2, "--distributions and --yoda name the same file"},
+      {{"--yoda", "none/d.yoda"},
+       1,
+       "cannot write the YODA file none/d.yoda: No such file or directory"},
+      {{"--distributions", "kept.json", "--summary", "kept.json"},
+       2,
+       "--summary and --distributions name the same file"},
+      {{"--distributions", "kept.json", "--yoda", "kept.json"},
+       2,
+       "--distributions and --yoda name the same file"},
       {{"--yoda", "run.toml"}, 1, "the YODA file run.toml is the run card"},
-      {{"--distributions", "/dev/full"}, 1,
-       "the distributions file /dev/full is not a regular file (a device or FIFO): give --allow-devices to write to it"},
-      {{"--distributions", "kept.json", "--hepmc", "none/e.hepmc"}, 1,
+      {{"--distributions", "/dev/full"},
+       1,
+       "the distributions file /dev/full is not a regular file (a device or FIFO): give "
+       "--allow-devices to write to it"},
+      {{"--distributions", "kept.json", "--hepmc", "none/e.hepmc"},
+       1,
        "cannot write the event file none/e.hepmc: No such file or directory"},
   };
   const std::vector<std::string> before = directory_files();
@@ -178,10 +252,12 @@ TEST(LuminometerProgram, BadDistributionsFilesWriteNothing) {
     EXPECT_EQ(read_file("kept.json"), "kept\n");
   }
   // A write that fails after the run fails it; the summary is still whole.
-  const program_result full = run_program({"--card", "run.toml", "--events", "50", "--distributions", "/dev/full",
-                                           "--allow-devices"});
+  const program_result full = run_program(
+      {"--card", "run.toml", "--events", "50", "--distributions", "/dev/full", "--allow-devices"});
   EXPECT_EQ(full.status, 1);
-  EXPECT_EQ(full.err, "quorix: writing the distributions file /dev/full failed: the write did not complete\n");
+  EXPECT_EQ(
+      full.err,
+      "quorix: writing the distributions file /dev/full failed: the write did not complete\n");
   EXPECT_EQ(summary("s.json")["selections"][0]["name"], "a");
 }
 
@@ -199,8 +275,10 @@ std::vector<HepMC3::GenEvent> read_events(const std::string& path) {
 }
 
 double angle_between(const double* a, const double* b) {
-  const double cross[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-  return std::atan2(std::hypot(cross[0], cross[1], cross[2]), a[0] * b[0] + a[1] * b[1] + a[2] * b[2]);
+  const double cross[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
+                           a[0] * b[1] - a[1] * b[0]};
+  return std::atan2(std::hypot(cross[0], cross[1], cross[2]),
+                    a[0] * b[0] + a[1] * b[1] + a[2] * b[2]);
 }
 
 // Crossing beams of equal and of unequal energies, weighted and not: every
@@ -214,12 +292,15 @@ TEST(LuminometerProgram, LaboratoryEventsBalanceFourMomentum) {
   for (const auto& c : cases) {
     const quorix::tools::lab_frame frame(c.beams);
     const double sqrt_s = frame.centre_of_mass_energy();
-    SCOPED_TRACE("e- " + std::to_string(c.beams.electron_gev) + " GeV, e+ " + std::to_string(c.beams.positron_gev));
+    SCOPED_TRACE("e- " + std::to_string(c.beams.electron_gev) + " GeV, e+ " +
+                 std::to_string(c.beams.positron_gev));
     write_text("run.toml", std::string(c.weighted ? "weighted = true\n" : "") +
                                "[beams]\nelectron_gev = " + std::to_string(c.beams.electron_gev) +
                                "\npositron_gev = " + std::to_string(c.beams.positron_gev) +
-                               "\ncrossing_rad = " + std::to_string(c.beams.crossing_rad) + "\n" + selections_card);
-    const program_result r = run_program({"--card", "run.toml", "--events", "1500", "--seed", "5", "--hepmc", "l.hepmc"});
+                               "\ncrossing_rad = " + std::to_string(c.beams.crossing_rad) + "\n" +
+                               selections_card);
+    const program_result r = run_program(
+        {"--card", "run.toml", "--events", "1500", "--seed", "5", "--hepmc", "l.hepmc"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<HepMC3::GenEvent> events = read_events("l.hepmc");
     // A weighted file leaves out the attempts of weight 0.
@@ -243,7 +324,8 @@ TEST(LuminometerProgram, LaboratoryEventsBalanceFourMomentum) {
         const bool electron = p->pid() == 11;
         const double* beam = electron ? frame.electron_beam() : frame.positron_beam();
         const double* axis = electron ? frame.electron_axis() : frame.positron_axis();
-        for (int k = 0; k < 4; ++k) worst_beam = std::max(worst_beam, std::fabs(v[k] - beam[k]) / beam[3]);
+        for (int k = 0; k < 4; ++k)
+          worst_beam = std::max(worst_beam, std::fabs(v[k] - beam[k]) / beam[3]);
         worst_axis = std::max(worst_axis, angle_between(v, axis));
       }
       ASSERT_EQ(beams, 2) << "event " << e.event_number();
@@ -265,13 +347,14 @@ TEST(LuminometerProgram, LaboratoryEventsBalanceFourMomentum) {
 // terminal the same but for the beams' two lines.
 TEST(LuminometerProgram, EqualBeamsHeadOnAreTheRunAtTheirEnergy) {
   const std::string head =
-      "events = 1500\nweighted = true\nseed = 11\ntheory_spread = true\n[settings]\ntheta_mrad = [24, 58]\n";
+      "events = 1500\nweighted = true\nseed = 11\ntheory_spread = true\n[settings]\ntheta_mrad = "
+      "[24, 58]\n";
   const std::vector<std::string> outputs = {"o.hepmc", "o.16", "o.json", "o.d.json"};
   const auto run = [&](const std::string& card, const std::string& prefix) {
     write_text("run.toml", card);
-    const program_result r = run_program(
-        {"--card", "run.toml", "--hepmc", "o.hepmc", "--report", "o.16", "--summary", "o.json", "--distributions",
-         "o.d.json"});
+    const program_result r =
+        run_program({"--card", "run.toml", "--hepmc", "o.hepmc", "--report", "o.16", "--summary",
+                     "o.json", "--distributions", "o.d.json"});
     EXPECT_EQ(r.status, 0) << r.err;
     for (const std::string& o : outputs) std::rename(o.c_str(), (prefix + o).c_str());
     return r;
@@ -284,7 +367,8 @@ TEST(LuminometerProgram, EqualBeamsHeadOnAreTheRunAtTheirEnergy) {
     EXPECT_TRUE(read_file(std::string("a.") + o) == read_file(std::string("b.") + o)) << o;
   }
   nlohmann::json a = summary("a.o.json"), b = summary("b.o.json");
-  const nlohmann::json given = {{"electron_gev", 45.5935}, {"positron_gev", 45.5935}, {"crossing_rad", 0.0}};
+  const nlohmann::json given = {
+      {"electron_gev", 45.5935}, {"positron_gev", 45.5935}, {"crossing_rad", 0.0}};
   EXPECT_EQ(a["beams"], given);
   EXPECT_EQ(a["run"]["beams"], given);
   EXPECT_FALSE(b.contains("beams"));
@@ -296,7 +380,8 @@ TEST(LuminometerProgram, EqualBeamsHeadOnAreTheRunAtTheirEnergy) {
   a["run"].erase("beams");
   EXPECT_EQ(a, b);
   const std::string lines =
-      "   beams             e- 45.5935 GeV, e+ 45.5935 GeV, crossing angle 0 mrad: sqrt(s) 91.187 GeV,\n"
+      "   beams             e- 45.5935 GeV, e+ 45.5935 GeV, crossing angle 0 mrad: sqrt(s) 91.187 "
+      "GeV,\n"
       "                     the events taken from the centre-of-mass frame into the laboratory\n";
   std::string out = beams.out;
   const size_t at = out.find(lines);
@@ -308,12 +393,15 @@ TEST(LuminometerProgram, EqualBeamsHeadOnAreTheRunAtTheirEnergy) {
 // The theory spread adds the models' results and changes nothing else: the
 // same events bit for bit, each selection's own sums and cross-section.
 TEST(LuminometerProgram, TheorySpreadLeavesTheRunAsItIs) {
-  const std::string card = "events = 1500\nweighted = true\nseed = 3\n[beams]\nelectron_gev = 45.5935\n"
-                           "crossing_mrad = 30\n" + selections_card;
+  const std::string card =
+      "events = 1500\nweighted = true\nseed = 3\n[beams]\nelectron_gev = 45.5935\n"
+      "crossing_mrad = 30\n" +
+      selections_card;
   write_text("run.toml", card);
-  ASSERT_EQ(run_program({"--card", "run.toml", "--hepmc", "a.hepmc", "--summary", "a.json"}).status, 0);
-  const program_result spread =
-      run_program({"--card", "run.toml", "--theory-spread", "--hepmc", "b.hepmc", "--summary", "b.json"});
+  ASSERT_EQ(run_program({"--card", "run.toml", "--hepmc", "a.hepmc", "--summary", "a.json"}).status,
+            0);
+  const program_result spread = run_program(
+      {"--card", "run.toml", "--theory-spread", "--hepmc", "b.hepmc", "--summary", "b.json"});
   ASSERT_EQ(spread.status, 0) << spread.err;
   EXPECT_TRUE(read_file("a.hepmc") == read_file("b.hepmc"));
   const nlohmann::json a = summary("a.json"), b = summary("b.json");
@@ -324,7 +412,8 @@ TEST(LuminometerProgram, TheorySpreadLeavesTheRunAsItIs) {
     ASSERT_EQ(with["spread"].size(), 4u);
     // The spread's models see the selection's events: near its cross-section.
     for (const auto& m : with["spread"])
-      EXPECT_NEAR(m["xsec_nb"].get<double>(), with["xsec_nb"].get<double>(), 0.5 * with["xsec_nb"].get<double>());
+      EXPECT_NEAR(m["xsec_nb"].get<double>(), with["xsec_nb"].get<double>(),
+                  0.5 * with["xsec_nb"].get<double>());
     with.erase("spread");
     EXPECT_EQ(with, a["selections"][i]);
   }
@@ -334,16 +423,20 @@ TEST(LuminometerProgram, TheorySpreadLeavesTheRunAsItIs) {
 // card is its own print, and it and the run's summary both give the
 // selections' results and distributions bit for bit.
 TEST(LuminometerProgram, PrintedCardAndSummaryReplayTheSelections) {
-  write_text("run.toml", "events = 1200\nweighted = true\nseed = 7\ntheory_spread = true\n"
-                         "[beams]\nelectron_gev = 45.5935\ncrossing_mrad = 30\n" +
-                             selections_card + "[output]\nsummary = \"a.json\"\ndistributions = \"a.d.json\"\n");
+  write_text("run.toml",
+             "events = 1200\nweighted = true\nseed = 7\ntheory_spread = true\n"
+             "[beams]\nelectron_gev = 45.5935\ncrossing_mrad = 30\n" +
+                 selections_card +
+                 "[output]\nsummary = \"a.json\"\ndistributions = \"a.d.json\"\n");
   const program_result printed = run_program({"card", "--print", "--card", "run.toml"});
   ASSERT_EQ(printed.status, 0) << printed.err;
   for (const char* part :
        {"\n[beams]\nelectron_gev = 45.5935\npositron_gev = 45.5935\ncrossing_rad = 0.03\n",
-        "\n[selections.headon]\nkind = 'calo'\nframe = 'cm'\naxes = 'z'\nelectron_theta_rad = [0.03, 0.05]\n"
+        "\n[selections.headon]\nkind = 'calo'\nframe = 'cm'\naxes = 'z'\nelectron_theta_rad = "
+        "[0.03, 0.05]\n"
         "electron_phi_rad = [[-0.5235987755982988, 0.5235987755982988]]\n",
-        "\n[selections.wide]\nkind = 'calo'\nframe = 'lab'\naxes = 'beams'\nelectron_theta_rad = [0.03, 0.05]\n"
+        "\n[selections.wide]\nkind = 'calo'\nframe = 'lab'\naxes = 'beams'\nelectron_theta_rad = "
+        "[0.03, 0.05]\n"
         "electron_energy_fraction = 0.5\n"})
     EXPECT_NE(printed.out.find(part), std::string::npos) << part << "\nin\n" << printed.out;
   write_text("printed.toml", printed.out);

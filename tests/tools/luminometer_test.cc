@@ -106,34 +106,55 @@ TEST(Luminometer, CutsOnHandBuiltEvents) {
       // E > f E_beam is strict: on the edge out, just above in.
       {"energy on the edge", event({0.5 * beam, 40 * mrad, 0.3}, p40), selection_kind::bare,
        [](S& s) { s.electron.energy_fraction = 0.5; }, false},
-      {"energy above the edge", event({0.5 * beam * (1 + 1e-15), 40 * mrad, 0.3}, p40), selection_kind::bare,
-       [](S& s) { s.electron.energy_fraction = 0.5; }, true},
+      {"energy above the edge", event({0.5 * beam * (1 + 1e-15), 40 * mrad, 0.3}, p40),
+       selection_kind::bare, [](S& s) { s.electron.energy_fraction = 0.5; }, true},
       {"e+ energy, own side's cut", event(e40, {0.4 * beam, 40 * mrad, 0.3 + std::numbers::pi}),
        selection_kind::bare, [](S& s) { s.positron.energy_fraction = 0.5; }, false},
-      {"e+ energy, the other side's cut", event(e40, {0.4 * beam, 40 * mrad, 0.3 + std::numbers::pi}),
-       selection_kind::bare, [](S& s) { s.electron.energy_fraction = 0.5; }, true},
+      {"e+ energy, the other side's cut",
+       event(e40, {0.4 * beam, 40 * mrad, 0.3 + std::numbers::pi}), selection_kind::bare,
+       [](S& s) { s.electron.energy_fraction = 0.5; }, true},
       // |theta- - theta+| <= max.
-      {"acollinearity 4.9 mrad", event({beam, 40 * mrad, 0.3}, {beam, 44.9 * mrad, 0.3 + std::numbers::pi}),
+      {"acollinearity 4.9 mrad",
+       event({beam, 40 * mrad, 0.3}, {beam, 44.9 * mrad, 0.3 + std::numbers::pi}),
        selection_kind::bare, [](S& s) { s.acollinearity_max = 5 * mrad; }, true},
-      {"acollinearity 5.1 mrad", event({beam, 45.1 * mrad, 0.3}, {beam, 40 * mrad, 0.3 + std::numbers::pi}),
+      {"acollinearity 5.1 mrad",
+       event({beam, 45.1 * mrad, 0.3}, {beam, 40 * mrad, 0.3 + std::numbers::pi}),
        selection_kind::bare, [](S& s) { s.acollinearity_max = 5 * mrad; }, false},
       // pi - |phi- - phi+| folded: 350 and 170 deg are back to back.
       {"acoplanarity across 0", event({beam, 40 * mrad, 350 * deg}, {beam, 40 * mrad, 170 * deg}),
        selection_kind::bare, [](S& s) { s.acoplanarity_max = 1 * deg; }, true},
-      {"acoplanarity 20 deg across 0", event({beam, 40 * mrad, 10 * deg}, {beam, 40 * mrad, 170 * deg}),
-       selection_kind::bare, [](S& s) { s.acoplanarity_max = 10 * deg; }, false},
+      {"acoplanarity 20 deg across 0",
+       event({beam, 40 * mrad, 10 * deg}, {beam, 40 * mrad, 170 * deg}), selection_kind::bare,
+       [](S& s) { s.acoplanarity_max = 10 * deg; }, false},
       // A sector [-30, 30] deg round the circle holds 350 deg, not 40 deg;
       // a second sector adds its own range.
       {"sector holds 350 deg", event({beam, 40 * mrad, 350 * deg}, p40), selection_kind::bare,
-       [](S& s) { s.electron.phi = {{-30 * deg, 30 * deg}}; }, true},
+       [](S& s) {
+         s.electron.phi = {{-30 * deg, 30 * deg}};
+       },
+       true},
       {"sector misses 40 deg", event({beam, 40 * mrad, 40 * deg}, p40), selection_kind::bare,
-       [](S& s) { s.electron.phi = {{-30 * deg, 30 * deg}}; }, false},
+       [](S& s) {
+         s.electron.phi = {{-30 * deg, 30 * deg}};
+       },
+       false},
       {"sector misses 329 deg", event({beam, 40 * mrad, 329 * deg}, p40), selection_kind::bare,
-       [](S& s) { s.electron.phi = {{-30 * deg, 30 * deg}}; }, false},
-      {"second sector holds 180 deg", event({beam, 40 * mrad, 180 * deg}, p40), selection_kind::bare,
-       [](S& s) { s.electron.phi = {{-30 * deg, 30 * deg}, {150 * deg, 210 * deg}}; }, true},
-      {"e+ sector about its own axis", event(e40, {beam, 40 * mrad, 200 * deg}), selection_kind::bare,
-       [](S& s) { s.positron.phi = {{150 * deg, 210 * deg}}; }, true},
+       [](S& s) {
+         s.electron.phi = {{-30 * deg, 30 * deg}};
+       },
+       false},
+      {"second sector holds 180 deg", event({beam, 40 * mrad, 180 * deg}, p40),
+       selection_kind::bare,
+       [](S& s) {
+         s.electron.phi = {{-30 * deg, 30 * deg}, {150 * deg, 210 * deg}};
+       },
+       true},
+      {"e+ sector about its own axis", event(e40, {beam, 40 * mrad, 200 * deg}),
+       selection_kind::bare,
+       [](S& s) {
+         s.positron.phi = {{150 * deg, 210 * deg}};
+       },
+       true},
       // calo: the photon within the cone makes the e- cluster 0.9 E_beam.
       {"bare lepton below f", near_photon, selection_kind::bare,
        [](S& s) { s.electron.energy_fraction = 0.5; }, false},
@@ -142,11 +163,17 @@ TEST(Luminometer, CutsOnHandBuiltEvents) {
       {"calo photon outside the cone", far_photon, selection_kind::calo,
        [](S& s) { s.electron.energy_fraction = 0.5; }, false},
       {"calo photon inside a wider cone", far_photon, selection_kind::calo,
-       [](S& s) { s.electron.energy_fraction = 0.5; s.cone = 20 * mrad; }, true},
+       [](S& s) {
+         s.electron.energy_fraction = 0.5;
+         s.cone = 20 * mrad;
+       },
+       true},
       // calo: z = E- E+ / E_beam^2 = 0.8, s'/s = 0.7298; bare: z = s'/s.
       {"calo zmin 0.75", acollinear_pair, selection_kind::calo, [](S& s) { s.zmin = 0.75; }, true},
-      {"calo sprime_min 0.75", acollinear_pair, selection_kind::calo, [](S& s) { s.sprime_min = 0.75; }, false},
-      {"calo sprime_min 0.72", acollinear_pair, selection_kind::calo, [](S& s) { s.sprime_min = 0.72; }, true},
+      {"calo sprime_min 0.75", acollinear_pair, selection_kind::calo,
+       [](S& s) { s.sprime_min = 0.75; }, false},
+      {"calo sprime_min 0.72", acollinear_pair, selection_kind::calo,
+       [](S& s) { s.sprime_min = 0.72; }, true},
       {"bare zmin 0.75", acollinear_pair, selection_kind::bare, [](S& s) { s.zmin = 0.75; }, false},
   };
   for (const auto& c : cases) {
@@ -166,10 +193,11 @@ TEST(Luminometer, CutsOnHandBuiltEvents) {
 TEST(Luminometer, AcoplanarityFoldsRoundTheCircle) {
   const lab_frame head_on(beam_setup{beam, beam, 0});
   named_selections n({selection(selection_kind::bare, {20 * mrad, 60 * mrad})}, head_on, false);
-  const double cases[][3] = {{350, 170, 0}, {10, 170, 20}, {5, 190, 5}, {90, 270, 0},
-                             {0, 0, 180}, {359, 1, 178}, {100, 300, 20}};
+  const double cases[][3] = {{350, 170, 0}, {10, 170, 20}, {5, 190, 5},   {90, 270, 0},
+                             {0, 0, 180},   {359, 1, 178}, {100, 300, 20}};
   for (const auto& c : cases) {
-    const lumi_values v = n.values(0, event({beam, 40 * mrad, c[0] * deg}, {beam, 40 * mrad, c[1] * deg}));
+    const lumi_values v =
+        n.values(0, event({beam, 40 * mrad, c[0] * deg}, {beam, 40 * mrad, c[1] * deg}));
     EXPECT_NEAR(v[lumi_variable::acoplanarity], c[2] * deg, 1e-13) << c[0] << " and " << c[1];
     EXPECT_NEAR(v[lumi_variable::phi_electron], std::fmod(c[0] * deg, 2 * std::numbers::pi), 1e-13);
   }
@@ -249,8 +277,10 @@ struct generated {
 
 // `count` weighted QUORX4 events at sqrt(s) (the built-in angles and cut)
 // from `seed`, in a child process; `whole`: the whole weight vector, else
-// the model weight alone with the spread's slots.
-std::vector<generated> generate(double sqrt_s, int seed, int count, bool whole) {
+// the model weight alone with the spread's slots; KeyPia and KeyZet as given
+// (the default's when negative).
+std::vector<generated> generate(double sqrt_s, int seed, int count, bool whole, int key_pia = -1,
+                                int key_zet = -1) {
   const char* file = "generated.bin";
   std::remove(file);
   quorix::testing::run_in_child([&] {
@@ -263,8 +293,14 @@ std::vector<generated> generate(double sqrt_s, int seed, int count, bool whole) 
     double xpar[100] = {};
     int32_t npar[100] = {};
     quorix::tools::generator_inputs(generator::quorx4, settings, xpar);
-    npar[0] = quorix::tools::default_key_opt(generator::quorx4, true, false);
-    npar[1] = quorix::tools::default_key_rad(generator::quorx4);
+    int64_t key_opt = quorix::tools::default_key_opt(generator::quorx4, true, false);
+    int64_t key_rad = quorix::tools::default_key_rad(generator::quorx4);
+    if (key_pia >= 0)
+      quorix::tools::set_named_digit(generator::quorx4, "KeyPia", key_pia, key_opt, key_rad);
+    if (key_zet >= 0)
+      quorix::tools::set_named_digit(generator::quorx4, "KeyZet", key_zet, key_opt, key_rad);
+    npar[0] = static_cast<int32_t>(key_opt);
+    npar[1] = static_cast<int32_t>(key_rad);
     quorix::glimit(quorix::host_store_capacity);
     quorix::marini(seed, 0, 0);
     quorix::quorix(-1, xpar, npar);
@@ -369,30 +405,39 @@ TEST(Luminometer, CentreOfMassSelectionsUndoTheCrossingAngle) {
 // Every event's main weight made as the models' are is WTMAIN bit for bit,
 // and the model weight alone with the spread's slots (the program's mode)
 // gives each slot, the dressing and the models' weights of the whole vector
-// bit for bit, event by event from the same seed.
+// bit for bit, event by event from the same seed: with the default option
+// words, and with each vacuum polarization (KeyPia 0: undressed) with and
+// without the Z.
 TEST(TheorySpread, SlotsOfTheWeightAloneAreThoseOfTheWholeVector) {
-  const int count = 3000;
-  const std::vector<generated> whole = generate(91.187, 31415, count, true);
-  const std::vector<generated> alone = generate(91.187, 31415, count, false);
-  ASSERT_EQ(whole.size(), alone.size());
-  int with_z = 0, weighted = 0;
-  for (size_t n = 0; n < whole.size(); ++n) {
-    const generated &w = whole[n], &a = alone[n];
-    SCOPED_TRACE("event " + std::to_string(n + 1));
-    ASSERT_EQ(std::memcmp(&w.event, &a.event, sizeof w.event), 0);
-    ASSERT_EQ(std::memcmp(&w.wtmain, &a.wtmain, sizeof w.wtmain), 0);
-    ASSERT_EQ(std::memcmp(&w.main_model, &w.wtmain, sizeof w.wtmain), 0);
-    ASSERT_EQ(std::memcmp(&a.main_model, &a.wtmain, sizeof a.wtmain), 0);
-    ASSERT_EQ(w.z_slot, a.z_slot);
-    ASSERT_EQ(std::memcmp(w.models, a.models, sizeof w.models), 0);
-    if (w.wtmain == 0) continue;
-    ++weighted;
-    ASSERT_EQ(std::memcmp(w.slots, a.slots, sizeof w.slots), 0);
-    if (w.z_slot != 0) ++with_z;
+  const struct {
+    int key_pia, key_zet, count;
+  } cases[] = {{-1, -1, 3000}, {0, 1, 800}, {1, 1, 800}, {3, 1, 800}, {0, 0, 800}, {2, 0, 800}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("KeyPia " + std::to_string(c.key_pia) + ", KeyZet " + std::to_string(c.key_zet));
+    const int count = c.count;
+    const std::vector<generated> whole = generate(91.187, 31415, count, true, c.key_pia, c.key_zet);
+    const std::vector<generated> alone =
+        generate(91.187, 31415, count, false, c.key_pia, c.key_zet);
+    ASSERT_EQ(whole.size(), alone.size());
+    int with_z = 0, weighted = 0;
+    for (size_t n = 0; n < whole.size(); ++n) {
+      const generated &w = whole[n], &a = alone[n];
+      SCOPED_TRACE("event " + std::to_string(n + 1));
+      ASSERT_EQ(std::memcmp(&w.event, &a.event, sizeof w.event), 0);
+      ASSERT_EQ(std::memcmp(&w.wtmain, &a.wtmain, sizeof w.wtmain), 0);
+      ASSERT_EQ(std::memcmp(&w.main_model, &w.wtmain, sizeof w.wtmain), 0);
+      ASSERT_EQ(std::memcmp(&a.main_model, &a.wtmain, sizeof a.wtmain), 0);
+      ASSERT_EQ(w.z_slot, a.z_slot);
+      ASSERT_EQ(std::memcmp(w.models, a.models, sizeof w.models), 0);
+      if (w.wtmain == 0) continue;
+      ++weighted;
+      ASSERT_EQ(std::memcmp(w.slots, a.slots, sizeof w.slots), 0);
+      if (w.z_slot != 0) ++with_z;
+    }
+    // The events carry weights, and the Z term at the Z unless it is off.
+    EXPECT_GT(weighted, count / 2);
+    EXPECT_EQ(with_z, c.key_zet == 0 ? 0 : weighted);
   }
-  // The events carry weights and the Z term at the Z.
-  EXPECT_GT(weighted, count / 2);
-  EXPECT_EQ(with_z, weighted);
 }
 
 // Three events in a selection and one outside it; C = sigma_gen N / S =
@@ -415,10 +460,13 @@ TEST(TheorySpread, ResultsOnHandNumbers) {
   // error = 5 sqrt((S2_k/4 - (S_k/4)^2) / 4), difference = 5 (S_k - 7) / 4,
   // its error 5 sqrt((D2_k/4 - ((S_k - 7)/4)^2) / 4).
   const double expected[4][4] = {
-      {9.140625, 3.8103461513317593, 0.390625, 0.12955565587325781},    // S2 22.66015625, D2 0.03515625
-      {9.0234375, 3.8130982977009244, 0.2734375, 0.11554843326366438},  // S2 22.3330078125, D2 0.0205078125
-      {8.203125, 3.4664529979099313, -0.546875, 0.23109686652732875},   // S2 18.45703125, D2 0.08203125
-      {9.6875, 4.148724389797423, 0.9375, 0.46875},                     // S2 26.03125, D2 0.28125
+      {9.140625, 3.8103461513317593, 0.390625,
+       0.12955565587325781},  // S2 22.66015625, D2 0.03515625
+      {9.0234375, 3.8130982977009244, 0.2734375,
+       0.11554843326366438},  // S2 22.3330078125, D2 0.0205078125
+      {8.203125, 3.4664529979099313, -0.546875,
+       0.23109686652732875},                         // S2 18.45703125, D2 0.08203125
+      {9.6875, 4.148724389797423, 0.9375, 0.46875},  // S2 26.03125, D2 0.28125
   };
   for (int k = 0; k < 4; ++k) {
     SCOPED_TRACE(r[k].model);
