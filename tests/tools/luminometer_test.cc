@@ -264,6 +264,53 @@ TEST(Luminometer, ValuesAreThoseOfTheEventGiven) {
   EXPECT_EQ(got.energy_fraction_electron, expected.energy_fraction_electron);
 }
 
+// The angles the generator must cover for a laboratory selection of equal
+// beams crossing at a = 30 mrad, whose lab moves along +x with
+// beta = |p| sin(a/2) / E: a massless direction at theta from z and
+// azimuth phi has, in the centre-of-mass frame, px* = gamma (sin theta cos phi
+// - beta) and pz* = cos theta, so its angle is smallest at phi = 0 and
+// largest at phi = pi.  Centre-of-mass selections and head-on beams keep
+// their own angles; the kinds' range joins them.
+TEST(Luminometer, GeneratedRangeCoversTheLaboratorySelection) {
+  const double a = 30 * mrad;
+  const lab_frame crossing(beam_setup{beam, beam, a}), head_on(beam_setup{beam, beam, 0});
+  const double m = quorix::tools::electron_mass_gev;
+  const double beta = std::sqrt((beam - m) * (beam + m)) * std::sin(a / 2) / beam;
+  const double gamma = 1 / std::sqrt((1 - beta) * (1 + beta));
+  const auto cm_angle = [&](double theta, double sign) {
+    return std::atan2(gamma * std::fabs(std::sin(theta) + sign * beta), std::cos(theta));
+  };
+  const named_selection lab = selection(selection_kind::calo, {30 * mrad, 50 * mrad});
+  const named_selection narrow = selection(selection_kind::bare, {35 * mrad, 40 * mrad});
+  named_selection cm = selection(selection_kind::bare, {20 * mrad, 40 * mrad});
+  cm.centre_of_mass = true;
+  const angle_range kinds = {24 * mrad, 58 * mrad};
+  const struct {
+    const char* what;
+    std::vector<named_selection> selections;
+    const lab_frame* frame;
+    bool any_kinds;
+    angle_range range;
+  } cases[] = {
+      {"lab", {lab}, &crossing, false, {cm_angle(30 * mrad, -1), cm_angle(50 * mrad, 1)}},
+      {"lab and kinds", {narrow}, &crossing, true, {cm_angle(35 * mrad, -1), 58 * mrad}},
+      {"centre of mass", {cm}, &crossing, false, {20 * mrad, 40 * mrad}},
+      {"both", {cm, lab}, &crossing, false, {cm_angle(30 * mrad, -1), cm_angle(50 * mrad, 1)}},
+      {"head-on", {lab}, &head_on, false, {30 * mrad, 50 * mrad}},
+      {"none", {}, &crossing, true, kinds},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const angle_range r =
+        quorix::tools::centre_of_mass_range(c.selections, *c.frame, kinds, c.any_kinds);
+    EXPECT_NEAR(r.min, c.range.min, 1e-15);
+    EXPECT_NEAR(r.max, c.range.max, 1e-15);
+  }
+  // About 15 mrad to 65 mrad: each side's range moved by the half angle.
+  EXPECT_NEAR(cm_angle(30 * mrad, -1), 15 * mrad, 0.1 * mrad);
+  EXPECT_NEAR(cm_angle(50 * mrad, 1), 65 * mrad, 0.1 * mrad);
+}
+
 // ---- generated events
 
 // What a child writes of each generated event.
