@@ -461,6 +461,28 @@ TEST(LuminometerProgram, PrintedCardAndSummaryReplayTheSelections) {
     EXPECT_EQ(s["cross_section_nb"], a["cross_section_nb"]);
     EXPECT_TRUE(read_file(std::string(name) + ".d.json") == read_file("a.d.json"));
   }
+  // Each distribution holds the selection's events: their count and sum of
+  // weights, its cross-section through the scale; the angles it cuts on all
+  // inside the bins they default to.
+  const nlohmann::json d = nlohmann::json::parse(read_file("a.d.json"))["distributions"];
+  ASSERT_EQ(d.size(), 2u);
+  for (const nlohmann::json& set : d) {
+    SCOPED_TRACE(set["selection"].get<std::string>());
+    const auto s = std::find_if(a["selections"].begin(), a["selections"].end(),
+                                [&](const nlohmann::json& x) { return x["name"] == set["selection"]; });
+    ASSERT_NE(s, a["selections"].end());
+    EXPECT_NEAR(set["scale_nb"].get<double>() * (*s)["sum_weights"].get<double>(), (*s)["xsec_nb"].get<double>(),
+                1e-12 * (*s)["xsec_nb"].get<double>());
+    for (const nlohmann::json& h : set["histograms"]) {
+      SCOPED_TRACE(h["name"].get<std::string>());
+      EXPECT_EQ(h["total"]["entries"], (*s)["events"]);
+      EXPECT_EQ(h["total"]["sumw"], (*s)["sum_weights"]);
+      if (h["name"] == "theta_electron" || h["name"] == "theta_positron" || h["name"] == "acoplanarity") {
+        EXPECT_EQ(h["underflow"]["entries"], 0);
+        EXPECT_EQ(h["overflow"]["entries"], 0);
+      }
+    }
+  }
 }
 
 }  // namespace

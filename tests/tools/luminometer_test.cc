@@ -381,69 +381,74 @@ std::vector<generated> generate(double sqrt_s, int seed, int count, bool whole, 
   return out;
 }
 
-// Events taken into a laboratory with a 30 mrad crossing angle and judged in
-// the centre-of-mass frame are the same events as head-on beams of the same
-// sqrt(s) judged in their lab: per event the same decision of every
-// selection, and the same counts and bit-identical sums of weights (the same
-// weights added in the same order).  Selections in the crossing lab itself
-// differ, so the events did move.
+// Events taken into a laboratory with a 30 mrad crossing angle (and with
+// unequal beams crossing at 20 mrad) and judged in the centre-of-mass frame
+// are the same events as head-on beams of the same sqrt(s) judged in their
+// lab: per event the same decision of every selection, and the same counts
+// and bit-identical sums of weights (the same weights added in the same
+// order).  Selections in the crossing lab itself differ, so the events did
+// move.
 TEST(Luminometer, CentreOfMassSelectionsUndoTheCrossingAngle) {
-  const lab_frame crossing(beam_setup{beam, beam, 30 * mrad});
-  const double sqrt_s = crossing.centre_of_mass_energy();
-  const lab_frame head_on(beam_setup{sqrt_s / 2, sqrt_s / 2, 0});
-  ASSERT_TRUE(head_on.identity());
-  const std::vector<generated> events = generate(sqrt_s, 2718, 4000, false);
-  ASSERT_EQ(events.size(), 4000u);
+  for (const beam_setup& beams :
+       {beam_setup{beam, beam, 30 * mrad}, beam_setup{50.0, 41.2, 20 * mrad}}) {
+    SCOPED_TRACE("e- " + std::to_string(beams.electron_gev) + " GeV");
+    const lab_frame crossing(beams);
+    const double sqrt_s = crossing.centre_of_mass_energy();
+    const lab_frame head_on(beam_setup{sqrt_s / 2, sqrt_s / 2, 0});
+    ASSERT_TRUE(head_on.identity());
+    const std::vector<generated> events = generate(sqrt_s, 2718, 4000, false);
+    ASSERT_EQ(events.size(), 4000u);
 
-  std::vector<named_selection> in_lab;
-  named_selection bare = selection(selection_kind::bare, {30 * mrad, 50 * mrad});
-  bare.zmin = 0.5;
-  named_selection calo = selection(selection_kind::calo, {30 * mrad, 50 * mrad});
-  calo.electron.energy_fraction = 0.5;
-  calo.positron.energy_fraction = 0.6;
-  calo.acoplanarity_max = 10 * deg;
-  named_selection sectors = selection(selection_kind::calo, {30 * mrad, 50 * mrad});
-  sectors.electron.theta = angle_range{32 * mrad, 48 * mrad};
-  sectors.electron.phi = {{-30 * deg, 30 * deg}, {150 * deg, 210 * deg}};
-  sectors.acollinearity_max = 5 * mrad;
-  sectors.sprime_min = 0.6;
-  sectors.cone = 20 * mrad;
-  for (named_selection* s : {&bare, &calo, &sectors}) in_lab.push_back(*s);
-  std::vector<named_selection> in_cm = in_lab;
-  for (named_selection& s : in_cm) s.centre_of_mass = true;
+    std::vector<named_selection> in_lab;
+    named_selection bare = selection(selection_kind::bare, {30 * mrad, 50 * mrad});
+    bare.zmin = 0.5;
+    named_selection calo = selection(selection_kind::calo, {30 * mrad, 50 * mrad});
+    calo.electron.energy_fraction = 0.5;
+    calo.positron.energy_fraction = 0.6;
+    calo.acoplanarity_max = 10 * deg;
+    named_selection sectors = selection(selection_kind::calo, {30 * mrad, 50 * mrad});
+    sectors.electron.theta = angle_range{32 * mrad, 48 * mrad};
+    sectors.electron.phi = {{-30 * deg, 30 * deg}, {150 * deg, 210 * deg}};
+    sectors.acollinearity_max = 5 * mrad;
+    sectors.sprime_min = 0.6;
+    sectors.cone = 20 * mrad;
+    for (named_selection* s : {&bare, &calo, &sectors}) in_lab.push_back(*s);
+    std::vector<named_selection> in_cm = in_lab;
+    for (named_selection& s : in_cm) s.centre_of_mass = true;
 
-  named_selections cm_of_crossing(in_cm, crossing, false), lab_of_head_on(in_lab, head_on, false),
-      lab_of_crossing(in_lab, crossing, false);
-  int64_t differing = 0, weight_sum_events = 0;
-  double sum_weights = 0;
-  for (const generated& g : events) {
-    quorix_momset lab = g.event;
-    crossing.to_lab(lab);
-    for (size_t i = 0; i < in_lab.size(); ++i) {
-      // values() of a new event, never the last one's.
-      const bool a = cm_of_crossing.passes(i, cm_of_crossing.values(i, lab));
-      const bool b = lab_of_head_on.passes(i, lab_of_head_on.values(i, g.event));
-      if (a != b) ++differing;
+    named_selections cm_of_crossing(in_cm, crossing, false), lab_of_head_on(in_lab, head_on, false),
+        lab_of_crossing(in_lab, crossing, false);
+    int64_t differing = 0, weight_sum_events = 0;
+    double sum_weights = 0;
+    for (const generated& g : events) {
+      quorix_momset lab = g.event;
+      crossing.to_lab(lab);
+      for (size_t i = 0; i < in_lab.size(); ++i) {
+        // values() of a new event, never the last one's.
+        const bool a = cm_of_crossing.passes(i, cm_of_crossing.values(i, lab));
+        const bool b = lab_of_head_on.passes(i, lab_of_head_on.values(i, g.event));
+        if (a != b) ++differing;
+      }
+      cm_of_crossing.add(lab, g.wtmain, nullptr);
+      lab_of_head_on.add(g.event, g.wtmain, nullptr);
+      lab_of_crossing.add(lab, g.wtmain, nullptr);
+      sum_weights += g.wtmain;
+      ++weight_sum_events;
     }
-    cm_of_crossing.add(lab, g.wtmain, nullptr);
-    lab_of_head_on.add(g.event, g.wtmain, nullptr);
-    lab_of_crossing.add(lab, g.wtmain, nullptr);
-    sum_weights += g.wtmain;
-    ++weight_sum_events;
-  }
-  EXPECT_EQ(differing, 0);
-  const auto a = cm_of_crossing.results(true, 100.0, 1.0, weight_sum_events, sum_weights);
-  const auto b = lab_of_head_on.results(true, 100.0, 1.0, weight_sum_events, sum_weights);
-  const auto c = lab_of_crossing.results(true, 100.0, 1.0, weight_sum_events, sum_weights);
-  ASSERT_EQ(a.size(), 3u);
-  for (size_t i = 0; i < a.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_GT(a[i].events, 100);
-    EXPECT_EQ(a[i].events, b[i].events);
-    EXPECT_EQ(a[i].sum_weights, b[i].sum_weights);
-    EXPECT_EQ(a[i].sum_squared_weights, b[i].sum_squared_weights);
-    EXPECT_EQ(a[i].cross_section_nb, b[i].cross_section_nb);
-    EXPECT_NE(c[i].events, b[i].events);
+    EXPECT_EQ(differing, 0);
+    const auto a = cm_of_crossing.results(true, 100.0, 1.0, weight_sum_events, sum_weights);
+    const auto b = lab_of_head_on.results(true, 100.0, 1.0, weight_sum_events, sum_weights);
+    const auto c = lab_of_crossing.results(true, 100.0, 1.0, weight_sum_events, sum_weights);
+    ASSERT_EQ(a.size(), 3u);
+    for (size_t i = 0; i < a.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_GT(a[i].events, 100);
+      EXPECT_EQ(a[i].events, b[i].events);
+      EXPECT_EQ(a[i].sum_weights, b[i].sum_weights);
+      EXPECT_EQ(a[i].sum_squared_weights, b[i].sum_squared_weights);
+      EXPECT_EQ(a[i].cross_section_nb, b[i].cross_section_nb);
+      EXPECT_NE(c[i].events, b[i].events);
+    }
   }
 }
 
