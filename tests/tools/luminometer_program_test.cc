@@ -197,6 +197,36 @@ TEST(LuminometerProgram, BadCardsAreOneLineAndWriteNothing) {
   }
 }
 
+// Every key of a selection as card --print resolves it: each side's own
+// keys over those of both sides, angles in rad from mrad and deg, bins
+// alone asking for their distribution.
+TEST(LuminometerProgram, EveryKeyOfASelectionResolves) {
+  write_text(
+      "run.toml",
+      "[selections.a]\nelectron_theta_mrad = [32, 48]\ntheta_mrad = [30, 50]\nphi_deg = [-30, 30]\n"
+      "positron_phi_deg = [[150, 210], [0, 10]]\nenergy_fraction = 0.4\npositron_energy_fraction = "
+      "0.6\n"
+      "kind = \"calo\"\ncone_deg = 1\nacollinearity_rad = 0.01\nacoplanarity_mrad = 100\nzmin = "
+      "0.3\n"
+      "sprime_min = 0.2\n[selections.a.bins]\ntheta_electron_mrad = [16, 32, 48]\nphotons = [5, "
+      "-0.5, 4.5]\n");
+  const program_result printed = run_program({"card", "--print", "--card", "run.toml"});
+  ASSERT_EQ(printed.status, 0) << printed.err;
+  const std::string expected =
+      "\n[selections.a]\nkind = 'calo'\nframe = 'lab'\naxes = 'z'\nelectron_theta_rad = [0.032, "
+      "0.048]\n"
+      "electron_phi_rad = [[-0.5235987755982988, 0.5235987755982988]]\nelectron_energy_fraction = "
+      "0.4\n"
+      "positron_theta_rad = [0.03, 0.05]\n"
+      "positron_phi_rad = [[2.6179938779914944, 3.6651914291880923], [0.0, 0.17453292519943295]]\n"
+      "positron_energy_fraction = 0.6\ncone_rad = 0.017453292519943295\nzmin = 0.3\nsprime_min = "
+      "0.2\n"
+      "acollinearity_rad = 0.01\nacoplanarity_rad = 0.1\ndistributions = ['photons', "
+      "'theta_electron']\n"
+      "bins = { photons = [5, -0.5, 4.5], theta_electron = [16, 0.032, 0.048] }\n\n[output]\n";
+  EXPECT_NE(printed.out.find(expected), std::string::npos) << printed.out;
+}
+
 // The files of the working directory but the program's output.
 std::vector<std::string> directory_files() {
   std::vector<std::string> names;
@@ -468,16 +498,18 @@ TEST(LuminometerProgram, PrintedCardAndSummaryReplayTheSelections) {
   ASSERT_EQ(d.size(), 2u);
   for (const nlohmann::json& set : d) {
     SCOPED_TRACE(set["selection"].get<std::string>());
-    const auto s = std::find_if(a["selections"].begin(), a["selections"].end(),
-                                [&](const nlohmann::json& x) { return x["name"] == set["selection"]; });
+    const auto s =
+        std::find_if(a["selections"].begin(), a["selections"].end(),
+                     [&](const nlohmann::json& x) { return x["name"] == set["selection"]; });
     ASSERT_NE(s, a["selections"].end());
-    EXPECT_NEAR(set["scale_nb"].get<double>() * (*s)["sum_weights"].get<double>(), (*s)["xsec_nb"].get<double>(),
-                1e-12 * (*s)["xsec_nb"].get<double>());
+    EXPECT_NEAR(set["scale_nb"].get<double>() * (*s)["sum_weights"].get<double>(),
+                (*s)["xsec_nb"].get<double>(), 1e-12 * (*s)["xsec_nb"].get<double>());
     for (const nlohmann::json& h : set["histograms"]) {
       SCOPED_TRACE(h["name"].get<std::string>());
       EXPECT_EQ(h["total"]["entries"], (*s)["events"]);
       EXPECT_EQ(h["total"]["sumw"], (*s)["sum_weights"]);
-      if (h["name"] == "theta_electron" || h["name"] == "theta_positron" || h["name"] == "acoplanarity") {
+      if (h["name"] == "theta_electron" || h["name"] == "theta_positron" ||
+          h["name"] == "acoplanarity") {
         EXPECT_EQ(h["underflow"]["entries"], 0);
         EXPECT_EQ(h["overflow"]["entries"], 0);
       }
