@@ -31,15 +31,14 @@ void write_text(const std::string& path, const std::string& text) { std::ofstrea
 bool exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 nlohmann::json summary(const std::string& path) { return nlohmann::json::parse(read_file(path)); }
 
-// Weighted QUORX4 with two named selections, a calo one on the beams' axes
-// in the laboratory and one in the centre-of-mass frame.
+// Two named selections, a calo one on the beams' axes in the laboratory and
+// one in the centre-of-mass frame whose leptons lie in two opposite
+// azimuthal sectors (each side's, so that back-to-back pairs are inside).
 const std::string selections_card =
-    "[selections.wide]\nkind = \"calo\"\naxes = \"beams\"\ntheta_mrad = [30, 50]\nenergy_fraction "
-    "= 0.5\n"
-    "acoplanarity_deg = 10\ndistributions = true\n"
-    "[selections.headon]\nkind = \"calo\"\nframe = \"cm\"\ntheta_mrad = [30, 50]\nphi_deg = [-30, "
-    "30]\n"
-    "distributions = [\"z\"]\n";
+    "[selections.wide]\nkind = \"calo\"\naxes = \"beams\"\ntheta_mrad = [30, 50]\n"
+    "energy_fraction = 0.5\nacoplanarity_deg = 10\ndistributions = true\n"
+    "[selections.headon]\nkind = \"calo\"\nframe = \"cm\"\ntheta_mrad = [30, 50]\n"
+    "phi_deg = [[-30, 30], [150, 210]]\ndistributions = [\"z\"]\n";
 
 TEST(LuminometerProgram, BadCardsAreOneLineAndWriteNothing) {
   const struct {
@@ -440,10 +439,22 @@ TEST(LuminometerProgram, TheorySpreadLeavesTheRunAsItIs) {
   for (size_t i = 0; i < 2; ++i) {
     nlohmann::json with = b["selections"][i];
     ASSERT_EQ(with["spread"].size(), 4u);
-    // The spread's models see the selection's events: near its cross-section.
-    for (const auto& m : with["spread"])
-      EXPECT_NEAR(m["xsec_nb"].get<double>(), with["xsec_nb"].get<double>(),
-                  0.5 * with["xsec_nb"].get<double>());
+    // The models see the selection's events: each difference is its
+    // cross-section less the main one.  The exponentiated models' weights
+    // lie close to the main ones, so their cross-sections are near the main
+    // one and their differences far better known than either; the fixed
+    // orders' weights have long tails at a few hundred events.
+    const double main = with["xsec_nb"].get<double>();
+    for (const auto& m : with["spread"]) {
+      SCOPED_TRACE(m["model"].get<std::string>());
+      EXPECT_NEAR(m["difference_nb"].get<double>(), m["xsec_nb"].get<double>() - main,
+                  1e-12 * main);
+      if (m["slot"] == 141 || m["slot"] == 140) {
+        EXPECT_NEAR(m["xsec_nb"].get<double>(), main, 0.05 * main);
+        EXPECT_LT(m["difference_error_nb"].get<double>(), m["error_nb"].get<double>() / 4);
+      }
+    }
+    EXPECT_GT(with["events"].get<int>(), 50);
     with.erase("spread");
     EXPECT_EQ(with, a["selections"][i]);
   }
@@ -464,7 +475,8 @@ TEST(LuminometerProgram, PrintedCardAndSummaryReplayTheSelections) {
        {"\n[beams]\nelectron_gev = 45.5935\npositron_gev = 45.5935\ncrossing_rad = 0.03\n",
         "\n[selections.headon]\nkind = 'calo'\nframe = 'cm'\naxes = 'z'\nelectron_theta_rad = "
         "[0.03, 0.05]\n"
-        "electron_phi_rad = [[-0.5235987755982988, 0.5235987755982988]]\n",
+        "electron_phi_rad = [[-0.5235987755982988, 0.5235987755982988], [2.6179938779914944, "
+        "3.6651914291880923]]\n",
         "\n[selections.wide]\nkind = 'calo'\nframe = 'lab'\naxes = 'beams'\nelectron_theta_rad = "
         "[0.03, 0.05]\n"
         "electron_energy_fraction = 0.5\n"})
@@ -482,7 +494,8 @@ TEST(LuminometerProgram, PrintedCardAndSummaryReplayTheSelections) {
   ASSERT_EQ(from_summary.status, 0) << from_summary.err;
   const nlohmann::json a = summary("a.json");
   ASSERT_EQ(a["selections"].size(), 2u);
-  EXPECT_GT(a["selections"][1]["events"].get<int>(), 50);
+  for (const nlohmann::json& selection : a["selections"])
+    EXPECT_GT(selection["events"].get<int>(), 30);
   for (const char* name : {"b", "c"}) {
     SCOPED_TRACE(name);
     const nlohmann::json s = summary(std::string(name) + ".json");
