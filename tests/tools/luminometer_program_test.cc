@@ -35,10 +35,10 @@ nlohmann::json summary(const std::string& path) { return nlohmann::json::parse(r
 // one in the centre-of-mass frame whose leptons lie in two opposite
 // azimuthal sectors (each side's, so that back-to-back pairs are inside).
 const std::string selections_card =
-    "[selections.wide]\nkind = \"calo\"\naxes = \"beams\"\ntheta_mrad = [30, 50]\n"
-    "energy_fraction = 0.5\nacoplanarity_deg = 10\ndistributions = true\n"
-    "[selections.headon]\nkind = \"calo\"\nframe = \"cm\"\ntheta_mrad = [30, 50]\n"
-    "phi_deg = [[-30, 30], [150, 210]]\ndistributions = [\"z\"]\n";
+    "[selections.wide]\nkind = \"calo\"\naxes = \"beams\"\ntheta_mrad = [30, 50]\nenergy_fraction "
+    "= 0.5\nacoplanarity_deg = 10\ndistributions = true\n[selections.headon]\nkind = \"calo\"\n"
+    "frame = \"cm\"\ntheta_mrad = [30, 50]\nphi_deg = [[-30, 30], [150, 210]]\ndistributions = "
+    "[\"z\"]\n";
 
 TEST(LuminometerProgram, BadCardsAreOneLineAndWriteNothing) {
   const struct {
@@ -49,12 +49,10 @@ TEST(LuminometerProgram, BadCardsAreOneLineAndWriteNothing) {
       {"[selections.a]\ntheta_mrad = [30, 50]\ncolour = 1\n",
        {},
        "bad.toml:3: selections.a.colour: unknown key (a selection holds kind, frame, axes, "
-       "theta_mrad, "
-       "electron_theta_mrad, positron_theta_mrad, phi_deg, electron_phi_deg, positron_phi_deg, "
-       "energy_fraction, "
-       "electron_energy_fraction, positron_energy_fraction, cone_mrad, acollinearity_mrad, "
-       "acoplanarity_mrad, "
-       "zmin, sprime_min, distributions, bins; angles in rad, mrad or deg)"},
+       "theta_mrad, electron_theta_mrad, positron_theta_mrad, phi_deg, electron_phi_deg, "
+       "positron_phi_deg, energy_fraction, electron_energy_fraction, positron_energy_fraction, "
+       "cone_mrad, acollinearity_mrad, acoplanarity_mrad, zmin, sprime_min, distributions, bins; "
+       "angles in rad, mrad or deg)"},
       {"[selections.\"a b\"]\ntheta_mrad = [30, 50]\n",
        {},
        "bad.toml:1: selections.a b: a selection's name needs 1 to 64 letters, digits, '_' or '-'"},
@@ -124,8 +122,8 @@ TEST(LuminometerProgram, BadCardsAreOneLineAndWriteNothing) {
        "bad.toml:2: beams.positron_gev: must be above 0 (GeV)"},
       {"[beams]\nelectron_gev = 0.0003\n",
        {},
-       "bad.toml: [beams]: the e- beam energy 0.0003 GeV is not above the electron mass (0.0005111 "
-       "GeV)"},
+       "bad.toml: [beams]: the e- beam energy 0.0003 GeV is not above the electron mass "
+       "(0.0005111 GeV)"},
       {"[beams]\nelectron_gev = 45\ncrossing_rad = nan\n",
        {},
        "bad.toml:3: beams.crossing_rad: must be a finite number"},
@@ -138,13 +136,11 @@ TEST(LuminometerProgram, BadCardsAreOneLineAndWriteNothing) {
       {"[beams]\nelectron_gev = 45.6\ncolour = 2\n",
        {},
        "bad.toml:3: beams.colour: unknown key ([beams] holds electron_gev, positron_gev, "
-       "crossing_rad or "
-       "crossing_mrad)"},
+       "crossing_rad or crossing_mrad)"},
       {"[settings]\ncommand_file = \"quorix.cmd\"\n[beams]\nelectron_gev = 45.6\n",
        {},
        "bad.toml: [beams] set the energy; the settings of quorix.cmd cannot be used with them: "
-       "give them in the "
-       "card's [settings]"},
+       "give them in the card's [settings]"},
       {"[settings]\nenergy_gev = 90.5\n[beams]\nelectron_gev = 45\n",
        {},
        "bad.toml:2: settings.energy_gev: the beams give sqrt(s) = 90 GeV, settings.energy_gev is "
@@ -152,28 +148,24 @@ TEST(LuminometerProgram, BadCardsAreOneLineAndWriteNothing) {
       {"theory_spread = true\n[selections.a]\ntheta_mrad = [30, 50]\n",
        {},
        "bad.toml:1: theory_spread needs weighted QUORX4 events (weighted = true): the other "
-       "generators' events "
-       "carry no alternative model weights"},
+       "generators' events carry no alternative model weights"},
       {"theory_spread = true\nweighted = true\ngenerator = \"PELTRA\"\n[selections.a]\ntheta_mrad "
        "= [30, 50]\n",
        {},
        "bad.toml:1: theory_spread needs weighted QUORX4 events (weighted = true): the other "
-       "generators' events "
-       "carry no alternative model weights"},
+       "generators' events carry no alternative model weights"},
       {"theory_spread = true\nweighted = true\n",
        {},
        "bad.toml:1: theory_spread gives each selection's cross-section under the alternative "
-       "models: it needs "
-       "selections"},
+       "models: it needs selections"},
       {"[selections.a]\ntheta_mrad = [30, 50]\n",
        {"--theory-spread"},
        "--theory-spread needs weighted QUORX4 events (weighted = true): the other generators' "
-       "events carry no "
-       "alternative model weights"},
+       "events carry no alternative model weights"},
       {"weighted = true\n[selections.a]\ntheta_mrad = [30, 50]\n",
        {"--distributions", "d.json"},
-       "--distributions: no selection makes distributions ([selections.NAME] distributions = true, "
-       "or bins)"},
+       "--distributions: no selection makes distributions ([selections.NAME] distributions = "
+       "true, or bins)"},
       {"weighted = true\n[selections.a]\ntheta_mrad = [30, 50]\n",
        {"--yoda", "d.yoda"},
        "--yoda: no selection makes distributions ([selections.NAME] distributions = true, or "
@@ -202,27 +194,22 @@ TEST(LuminometerProgram, BadCardsAreOneLineAndWriteNothing) {
 TEST(LuminometerProgram, EveryKeyOfASelectionResolves) {
   write_text(
       "run.toml",
-      "[selections.a]\nelectron_theta_mrad = [32, 48]\ntheta_mrad = [30, 50]\nphi_deg = [-30, 30]\n"
-      "positron_phi_deg = [[150, 210], [0, 10]]\nenergy_fraction = 0.4\npositron_energy_fraction = "
-      "0.6\n"
-      "kind = \"calo\"\ncone_deg = 1\nacollinearity_rad = 0.01\nacoplanarity_mrad = 100\nzmin = "
-      "0.3\n"
-      "sprime_min = 0.2\n[selections.a.bins]\ntheta_electron_mrad = [16, 32, 48]\nphotons = [5, "
-      "-0.5, 4.5]\n");
+      "[selections.a]\nelectron_theta_mrad = [32, 48]\ntheta_mrad = [30, 50]\nphi_deg = [-30, "
+      "30]\npositron_phi_deg = [[150, 210], [0, 10]]\nenergy_fraction = 0.4\n"
+      "positron_energy_fraction = 0.6\nkind = \"calo\"\ncone_deg = 1\nacollinearity_rad = 0.01\n"
+      "acoplanarity_mrad = 100\nzmin = 0.3\nsprime_min = 0.2\n[selections.a.bins]\n"
+      "theta_electron_mrad = [16, 32, 48]\nphotons = [5, -0.5, 4.5]\n");
   const program_result printed = run_program({"card", "--print", "--card", "run.toml"});
   ASSERT_EQ(printed.status, 0) << printed.err;
   const std::string expected =
       "\n[selections.a]\nkind = 'calo'\nframe = 'lab'\naxes = 'z'\nelectron_theta_rad = [0.032, "
-      "0.048]\n"
-      "electron_phi_rad = [[-0.5235987755982988, 0.5235987755982988]]\nelectron_energy_fraction = "
-      "0.4\n"
-      "positron_theta_rad = [0.03, 0.05]\n"
-      "positron_phi_rad = [[2.6179938779914944, 3.6651914291880923], [0.0, 0.17453292519943295]]\n"
+      "0.048]\nelectron_phi_rad = [[-0.5235987755982988, 0.5235987755982988]]\n"
+      "electron_energy_fraction = 0.4\npositron_theta_rad = [0.03, 0.05]\npositron_phi_rad = "
+      "[[2.6179938779914944, 3.6651914291880923], [0.0, 0.17453292519943295]]\n"
       "positron_energy_fraction = 0.6\ncone_rad = 0.017453292519943295\nzmin = 0.3\nsprime_min = "
-      "0.2\n"
-      "acollinearity_rad = 0.01\nacoplanarity_rad = 0.1\ndistributions = ['photons', "
-      "'theta_electron']\n"
-      "bins = { photons = [5, -0.5, 4.5], theta_electron = [16, 0.032, 0.048] }\n\n[output]\n";
+      "0.2\nacollinearity_rad = 0.01\nacoplanarity_rad = 0.1\ndistributions = ['photons', "
+      "'theta_electron']\nbins = { photons = [5, -0.5, 4.5], theta_electron = [16, 0.032, 0.048] "
+      "}\n\n[output]\n";
   EXPECT_NE(printed.out.find(expected), std::string::npos) << printed.out;
 }
 
@@ -410,8 +397,8 @@ TEST(LuminometerProgram, EqualBeamsHeadOnAreTheRunAtTheirEnergy) {
   EXPECT_EQ(a, b);
   const std::string lines =
       "   beams             e- 45.5935 GeV, e+ 45.5935 GeV, crossing angle 0 mrad: sqrt(s) 91.187 "
-      "GeV,\n"
-      "                     the events taken from the centre-of-mass frame into the laboratory\n";
+      "GeV,\n                     the events taken from the centre-of-mass frame into the "
+      "laboratory\n";
   std::string out = beams.out;
   const size_t at = out.find(lines);
   ASSERT_NE(at, std::string::npos) << out;
@@ -423,8 +410,8 @@ TEST(LuminometerProgram, EqualBeamsHeadOnAreTheRunAtTheirEnergy) {
 // same events bit for bit, each selection's own sums and cross-section.
 TEST(LuminometerProgram, TheorySpreadLeavesTheRunAsItIs) {
   const std::string card =
-      "events = 1500\nweighted = true\nseed = 3\n[beams]\nelectron_gev = 45.5935\n"
-      "crossing_mrad = 30\n" +
+      "events = 1500\nweighted = true\nseed = 3\n[beams]\nelectron_gev = 45.5935\ncrossing_mrad "
+      "= 30\n" +
       selections_card;
   write_text("run.toml", card);
   ASSERT_EQ(run_program({"--card", "run.toml", "--hepmc", "a.hepmc", "--summary", "a.json"}).status,
@@ -465,8 +452,8 @@ TEST(LuminometerProgram, TheorySpreadLeavesTheRunAsItIs) {
 // selections' results and distributions bit for bit.
 TEST(LuminometerProgram, PrintedCardAndSummaryReplayTheSelections) {
   write_text("run.toml",
-             "events = 1200\nweighted = true\nseed = 7\ntheory_spread = true\n"
-             "[beams]\nelectron_gev = 45.5935\ncrossing_mrad = 30\n" +
+             "events = 1200\nweighted = true\nseed = 7\ntheory_spread = true\n[beams]\n"
+             "electron_gev = 45.5935\ncrossing_mrad = 30\n" +
                  selections_card +
                  "[output]\nsummary = \"a.json\"\ndistributions = \"a.d.json\"\n");
   const program_result printed = run_program({"card", "--print", "--card", "run.toml"});
@@ -474,12 +461,10 @@ TEST(LuminometerProgram, PrintedCardAndSummaryReplayTheSelections) {
   for (const char* part :
        {"\n[beams]\nelectron_gev = 45.5935\npositron_gev = 45.5935\ncrossing_rad = 0.03\n",
         "\n[selections.headon]\nkind = 'calo'\nframe = 'cm'\naxes = 'z'\nelectron_theta_rad = "
-        "[0.03, 0.05]\n"
-        "electron_phi_rad = [[-0.5235987755982988, 0.5235987755982988], [2.6179938779914944, "
-        "3.6651914291880923]]\n",
+        "[0.03, 0.05]\nelectron_phi_rad = [[-0.5235987755982988, 0.5235987755982988], "
+        "[2.6179938779914944, 3.6651914291880923]]\n",
         "\n[selections.wide]\nkind = 'calo'\nframe = 'lab'\naxes = 'beams'\nelectron_theta_rad = "
-        "[0.03, 0.05]\n"
-        "electron_energy_fraction = 0.5\n"})
+        "[0.03, 0.05]\nelectron_energy_fraction = 0.5\n"})
     EXPECT_NE(printed.out.find(part), std::string::npos) << part << "\nin\n" << printed.out;
   write_text("printed.toml", printed.out);
   const program_result again = run_program({"card", "--print", "--card", "printed.toml"});
