@@ -79,8 +79,12 @@ binning default_binning(lumi_variable v, const named_selection& s, double sqrt_s
     case lumi_variable::phi_electron:
     case lumi_variable::phi_positron: return {36, 0.0, two_pi};
     case lumi_variable::acollinearity: {
-      const double wide = std::fmax(s.electron.theta->max - s.electron.theta->min,
-                                    s.positron.theta->max - s.positron.theta->min);
+      // The wider side's width, or the largest |theta- - theta+| the ranges
+      // allow when they are shifted against each other.
+      const angle_range& e = *s.electron.theta;
+      const angle_range& p = *s.positron.theta;
+      const double wide =
+          std::fmax(std::fmax(e.max - e.min, p.max - p.min), std::fmax(e.max - p.min, p.max - e.min));
       return {50, 0.0, s.acollinearity_max ? *s.acollinearity_max : wide};
     }
     case lumi_variable::acoplanarity:

@@ -203,6 +203,42 @@ TEST(Luminometer, AcoplanarityFoldsRoundTheCircle) {
   }
 }
 
+// The acollinearity's default bins reach the wider side's width or, where
+// it is larger, the largest |theta- - theta+| the two sides' ranges allow
+// (the distance between their far edges), so that events in opposite
+// corners of shifted ranges are inside them.
+TEST(Luminometer, AcollinearityBinsHoldEveryEventOfTheRanges) {
+  const lab_frame head_on(beam_setup{beam, beam, 0});
+  const struct {
+    angle_range electron, positron;
+    double bins_max;  // mrad
+  } cases[] = {{{30, 50}, {30, 50}, 20},
+               {{32, 48}, {30, 50}, 20},
+               {{30, 45}, {35, 50}, 20},
+               {{40, 50}, {20, 30}, 30}};
+  for (const auto& c : cases) {
+    named_selection s =
+        selection(selection_kind::bare, {c.positron.min * mrad, c.positron.max * mrad});
+    s.electron.theta = angle_range{c.electron.min * mrad, c.electron.max * mrad};
+    s.distributions = {{lumi_variable::acollinearity,
+                        quorix::tools::default_binning(lumi_variable::acollinearity, s, 2 * beam)}};
+    const quorix::tools::binning b = *s.distributions[0].bins;
+    EXPECT_EQ(b.min, 0);
+    EXPECT_NEAR(b.max, c.bins_max * mrad, 1e-15) << c.electron.min << " and " << c.positron.min;
+    // The events in the two opposite corners of the ranges.
+    named_selections n({s}, head_on, false);
+    for (const auto& [e, p] :
+         {std::pair{c.electron.min, c.positron.max}, std::pair{c.electron.max, c.positron.min}})
+      n.add(
+          event({beam, (e + 0.01) * mrad, 0.3}, {beam, (p - 0.01) * mrad, 0.3 + std::numbers::pi}),
+          1, nullptr);
+    const auto d = n.distributions(1.0);
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0].histograms[0].overflow().entries, 0)
+        << c.electron.min << " and " << c.positron.min;
+  }
+}
+
 // At a 30 mrad crossing angle a lepton along the outgoing e- beam line lies
 // 15 mrad from z and on the e- side's axis when axes = beams; the same for
 // the e+ side; in the centre-of-mass frame both lie along the z axis.
