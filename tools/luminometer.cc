@@ -79,8 +79,12 @@ binning default_binning(lumi_variable v, const named_selection& s, double sqrt_s
     case lumi_variable::phi_electron:
     case lumi_variable::phi_positron: return {36, 0.0, two_pi};
     case lumi_variable::acollinearity: {
-      const double wide = std::fmax(s.electron.theta->max - s.electron.theta->min,
-                                    s.positron.theta->max - s.positron.theta->min);
+      // The wider side's width, or the largest |theta- - theta+| the ranges
+      // allow when they are shifted against each other.
+      const angle_range& e = *s.electron.theta;
+      const angle_range& p = *s.positron.theta;
+      const double wide =
+          std::fmax(std::fmax(e.max - e.min, p.max - p.min), std::fmax(e.max - p.min, p.max - e.min));
       return {50, 0.0, s.acollinearity_max ? *s.acollinearity_max : wide};
     }
     case lumi_variable::acoplanarity:
@@ -174,6 +178,8 @@ named_selections::named_selections(const std::vector<named_selection>& selection
       h.emplace_back(lumi_variable_name(d.variable), lumi_variable_label(d.variable), *d.bins);
     histograms_.push_back(std::move(h));
   }
+  // Every selection of a group evaluates as its first does.
+  for (size_t i = 0; i < selections_.size(); ++i) azimuths_[i] = azimuths_[measured_by_[i]];
 }
 
 namespace {
@@ -199,6 +205,11 @@ double azimuth(const double* q) {
 }  // namespace
 
 lumi_values named_selections::values(size_t i, const quorix_momset& lab_event) {
+  centre_of_mass_ready_ = false;
+  return evaluate(i, lab_event, true);
+}
+
+lumi_values named_selections::evaluate(size_t i, const quorix_momset& lab_event, bool azimuths) {
   const named_selection& s = selections_[i];
   lumi_values v;
   const quorix_momset* event = &lab_event;
@@ -238,7 +249,7 @@ lumi_values named_selections::values(size_t i, const quorix_momset& lab_event) {
   const double theta_e = std::atan2(std::sqrt(qe[0] * qe[0] + qe[1] * qe[1]), qe[2]);
   const double theta_p = std::atan2(std::sqrt(qp[0] * qp[0] + qp[1] * qp[1]), -qp[2]);
   double phi_e = 0, phi_p = 0, dphi = std::numbers::pi;
-  if (azimuths_[i]) {
+  if (azimuths) {
     phi_e = azimuth(qe);
     phi_p = azimuth(qp);
     dphi = std::fabs(phi_e - phi_p);
@@ -291,7 +302,7 @@ bool named_selections::add(const quorix_momset& lab_event, double weight, const 
   all_parts_[part].squared_weights += weight * weight;
   for (size_t i = 0; i < selections_.size(); ++i) {
     const size_t m = measured_by_[i];
-    if (m == i) values_[i] = values(i, lab_event);
+    if (m == i) values_[i] = evaluate(i, lab_event, azimuths_[i] != 0);
     const lumi_values& v = values_[m];
     if (!passes(i, v)) continue;
     any = true;

@@ -98,7 +98,8 @@ class named_selections {
                    bool spread);
 
   bool empty() const { return selections_.empty(); }
-  // The variables of a laboratory event for selection i.
+  // The variables of a laboratory event for selection i (the event given,
+  // whatever add() saw last).
   lumi_values values(size_t i, const quorix_momset& lab_event);
   bool passes(size_t i, const lumi_values& v) const;
   // Evaluates a laboratory event of weight `weight` (and the alternative
@@ -117,6 +118,11 @@ class named_selections {
     double c = 1, s = 0;  // the rotation about y taking the side's nominal axis to its own
     bool turned = false;
   };
+  // values() of the event add() is evaluating: its centre-of-mass frame
+  // made once for every selection in that frame.
+  // azimuths false: phi and the acoplanarity left 0 (no selection of the
+  // group needs them).
+  lumi_values evaluate(size_t i, const quorix_momset& lab_event, bool azimuths);
   struct sums {
     int64_t events = 0;
     double weights = 0, squared_weights = 0;
