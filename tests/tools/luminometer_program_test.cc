@@ -141,6 +141,13 @@ TEST(LuminometerProgram, BadCardsAreOneLineAndWriteNothing) {
        {},
        "bad.toml: [beams] set the energy; the settings of quorix.cmd cannot be used with them: "
        "give them in the card's [settings]"},
+      {"[beams]\ncrossing_mrad = 30\n",
+       {},
+       "bad.toml: [beams] needs electron_gev (and positron_gev when the positron beam's energy differs)"},
+      {"[settings]\nenergy_gev = 91.187\n[beams]\nelectron_gev = 45.6\n",
+       {},
+       "bad.toml:2: settings.energy_gev: the beams give sqrt(s) = 91.2 GeV, settings.energy_gev is "
+       "91.187"},
       {"[settings]\nenergy_gev = 90.5\n[beams]\nelectron_gev = 45\n",
        {},
        "bad.toml:2: settings.energy_gev: the beams give sqrt(s) = 90 GeV, settings.energy_gev is "
