@@ -185,6 +185,37 @@ named_selections::named_selections(const std::vector<named_selection>& selection
   }
   // Every selection of a group evaluates as its first does.
   for (size_t i = 0; i < selections_.size(); ++i) azimuths_[i] = azimuths_[measured_by_[i]];
+  // Each group's angles on each side: the union of its ranges.
+  electron_windows_.resize(selections_.size());
+  positron_windows_.resize(selections_.size());
+  electron_lepton_windows_.resize(selections_.size());
+  positron_lepton_windows_.resize(selections_.size());
+  for (size_t i = 0; i < selections_.size(); ++i) {
+    if (measured_by_[i] != i) continue;
+    for (int side = 0; side < 2; ++side) {
+      double low = 4, high = -1;
+      for (size_t j = 0; j < selections_.size(); ++j) {
+        if (measured_by_[j] != i) continue;
+        const angle_range& r = side == 0 ? *selections_[j].electron.theta : *selections_[j].positron.theta;
+        low = std::fmin(low, r.min);
+        high = std::fmax(high, r.max);
+      }
+      constexpr double margin = 1e-9;
+      const auto window = [](double from, double to) {
+        tangent_window w;
+        w.usable = to < 1.5;
+        if (w.usable) {
+          w.low = from > 0 ? std::tan(from) * (1 - margin) : 0.0;
+          w.high = std::tan(to) * (1 + margin);
+        }
+        return w;
+      };
+      const double cone = selections_[i].kind == selection_kind::calo ? selections_[i].cone : 0.0;
+      (side == 0 ? electron_windows_[i] : positron_windows_[i]) = window(low, high);
+      (side == 0 ? electron_lepton_windows_[i] : positron_lepton_windows_[i]) =
+          window(low - cone, high + cone);
+    }
+  }
 }
 
 namespace {
@@ -210,27 +241,24 @@ double azimuth(const double* q) {
 }  // namespace
 
 lumi_values named_selections::values(size_t i, const quorix_momset& lab_event) {
-  centre_of_mass_ready_ = false;
-  return evaluate(i, lab_event, true);
+  centre_of_mass_ready_ = centre_of_mass_photons_ = false;
+  return evaluate(i, lab_event, true, false);
 }
 
-lumi_values named_selections::evaluate(size_t i, const quorix_momset& lab_event, bool azimuths) {
+lumi_values named_selections::evaluate(size_t i, const quorix_momset& lab_event, bool azimuths, bool quick) {
   const named_selection& s = selections_[i];
   lumi_values v;
   const quorix_momset* event = &lab_event;
   if (s.centre_of_mass && !frame_.identity()) {
+    // The beams and leptons taken back first, the photons (the rows up to
+    // NPHO) only for events not outside at once.
+    quorix_momset& c = centre_of_mass_;
     if (!centre_of_mass_ready_) {
-      // The beams, leptons and photons taken back (the rows beyond NPHO
-      // are not read).
-      quorix_momset& c = centre_of_mass_;
-      std::memcpy(c.P1, lab_event.P1, sizeof c.P1);
-      std::memcpy(c.Q1, lab_event.Q1, sizeof c.Q1);
-      std::memcpy(c.P2, lab_event.P2, sizeof c.P2);
-      std::memcpy(c.Q2, lab_event.Q2, sizeof c.Q2);
+      frame_.to_centre_of_mass(lab_event.P1, c.P1);
+      frame_.to_centre_of_mass(lab_event.Q1, c.Q1);
+      frame_.to_centre_of_mass(lab_event.P2, c.P2);
+      frame_.to_centre_of_mass(lab_event.Q2, c.Q2);
       c.NPHO = lab_event.NPHO;
-      const int32_t n = c.NPHO < 0 ? 0 : (c.NPHO > 100 ? 100 : c.NPHO);
-      for (int k = 0; k < 4; ++k) std::memcpy(c.PHO[k], lab_event.PHO[k], sizeof(double) * static_cast<size_t>(n));
-      frame_.to_centre_of_mass(c);
       centre_of_mass_ready_ = true;
     }
     event = &centre_of_mass_;
@@ -238,21 +266,46 @@ lumi_values named_selections::evaluate(size_t i, const quorix_momset& lab_event,
   const quorix_momset& e = *event;
   if (e.P2[3] == 0 && e.Q2[3] == 0) return v;  // an attempt without final state
   v.final_state = true;
+  const side_frame& fe = electron_frames_[i];
+  const side_frame& fp = positron_frames_[i];
+  double qe[3], qp[3];
+  if (quick) {
+    // The leptons as generated: a cluster lies within its lepton's cone.
+    in_side(e.P2, fe.c, fe.s, fe.turned, qe);
+    in_side(e.Q2, fp.c, fp.s, fp.turned, qp);
+    if (electron_lepton_windows_[i].outside(std::sqrt(qe[0] * qe[0] + qe[1] * qe[1]), qe[2]) ||
+        positron_lepton_windows_[i].outside(std::sqrt(qp[0] * qp[0] + qp[1] * qp[1]), -qp[2])) {
+      v.outside = true;
+      return v;
+    }
+  }
+  const int32_t photons = e.NPHO < 0 ? 0 : (e.NPHO > 100 ? 100 : e.NPHO);
+  if (event == &centre_of_mass_ && !centre_of_mass_photons_) {
+    for (int32_t k = 1; k <= photons; ++k) {
+      double lab[4], back[4];
+      photon_row(lab_event.PHO, k, lab);
+      frame_.to_centre_of_mass(lab, back);
+      set_photon_row(centre_of_mass_.PHO, k, back);
+    }
+    centre_of_mass_photons_ = true;
+  }
   double electron[4], positron[4];
   std::memcpy(electron, e.P2, sizeof electron);
   std::memcpy(positron, e.Q2, sizeof positron);
-  const int32_t photons = e.NPHO < 0 ? 0 : (e.NPHO > 100 ? 100 : e.NPHO);
   double photon_energy = 0;
   for (int32_t k = 1; k <= photons; ++k) photon_energy += e.PHO[3][k - 1];
   if (s.kind == selection_kind::calo) calo_clusters(e, cones_[i], electron, positron);
 
-  const side_frame& fe = electron_frames_[i];
-  const side_frame& fp = positron_frames_[i];
-  double qe[3], qp[3];
   in_side(electron, fe.c, fe.s, fe.turned, qe);
   in_side(positron, fp.c, fp.s, fp.turned, qp);
-  const double theta_e = std::atan2(std::sqrt(qe[0] * qe[0] + qe[1] * qe[1]), qe[2]);
-  const double theta_p = std::atan2(std::sqrt(qp[0] * qp[0] + qp[1] * qp[1]), -qp[2]);
+  const double rho_e = std::sqrt(qe[0] * qe[0] + qe[1] * qe[1]);
+  const double rho_p = std::sqrt(qp[0] * qp[0] + qp[1] * qp[1]);
+  if (quick && (electron_windows_[i].outside(rho_e, qe[2]) || positron_windows_[i].outside(rho_p, -qp[2]))) {
+    v.outside = true;
+    return v;
+  }
+  const double theta_e = std::atan2(rho_e, qe[2]);
+  const double theta_p = std::atan2(rho_p, -qp[2]);
   double phi_e = 0, phi_p = 0, dphi = std::numbers::pi;
   if (azimuths) {
     phi_e = azimuth(qe);
@@ -282,7 +335,7 @@ lumi_values named_selections::evaluate(size_t i, const quorix_momset& lab_event,
 
 bool named_selections::passes(size_t i, const lumi_values& v) const {
   const named_selection& s = selections_[i];
-  if (!v.final_state) return false;
+  if (!v.final_state || v.outside) return false;
   if (!inside(*s.electron.theta, v[lumi_variable::theta_electron]) ||
       !inside(*s.positron.theta, v[lumi_variable::theta_positron]))
     return false;
@@ -299,7 +352,7 @@ bool named_selections::passes(size_t i, const lumi_values& v) const {
 }
 
 bool named_selections::add(const quorix_momset& lab_event, double weight, const double* model_weights) {
-  centre_of_mass_ready_ = false;
+  centre_of_mass_ready_ = centre_of_mass_photons_ = false;
   bool any = false;
   const int part = lab_event.NPHO > 0 ? 1 : 0;
   all_parts_[part].events += 1;
@@ -307,7 +360,7 @@ bool named_selections::add(const quorix_momset& lab_event, double weight, const 
   all_parts_[part].squared_weights += weight * weight;
   for (size_t i = 0; i < selections_.size(); ++i) {
     const size_t m = measured_by_[i];
-    if (m == i) values_[i] = evaluate(i, lab_event, azimuths_[i] != 0);
+    if (m == i) values_[i] = evaluate(i, lab_event, azimuths_[i] != 0, true);
     const lumi_values& v = values_[m];
     inside_[i] = passes(i, v);
     if (!inside_[i]) continue;

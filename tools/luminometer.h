@@ -95,6 +95,9 @@ nlohmann::ordered_json selection_record(const named_selection& s);
 // The variables of one event for one selection.
 struct lumi_values {
   bool final_state = false;
+  // Outside the angles of every selection measured alike: the other values
+  // were not made.
+  bool outside = false;
   double values[lumi_variable_count] = {};
   double energy_fraction_electron = 0, energy_fraction_positron = 0;
   double operator[](lumi_variable v) const { return values[static_cast<int>(v)]; }
@@ -133,8 +136,22 @@ class named_selections {
   // values() of the event add() is evaluating: its centre-of-mass frame
   // made once for every selection in that frame.
   // azimuths false: phi and the acoplanarity left 0 (no selection of the
-  // group needs them).
-  lumi_values evaluate(size_t i, const quorix_momset& lab_event, bool azimuths);
+  // group needs them); quick: an event outside every angle of the group is
+  // told by `outside` before its angles are made.
+  lumi_values evaluate(size_t i, const quorix_momset& lab_event, bool azimuths, bool quick);
+  // A side's angles in a group, as tangents widened by far more than the
+  // rounding of atan2: a lepton outside them is outside every range.
+  struct tangent_window {
+    bool usable = false;  // the range lies below pi/2
+    double low = 0, high = 0;
+    bool outside(double rho, double along) const {
+      return usable && (along <= 0 || rho < along * low || rho > along * high);
+    }
+  };
+  std::vector<tangent_window> electron_windows_, positron_windows_;
+  // The same widened by a calo group's cone, for the leptons before their
+  // clusters are made: a cluster lies within the cone of its lepton.
+  std::vector<tangent_window> electron_lepton_windows_, positron_lepton_windows_;
   struct sums {
     int64_t events = 0;
     double weights = 0, squared_weights = 0;
@@ -168,7 +185,8 @@ class named_selections {
   std::vector<spread_sums> spreads_;
   std::vector<std::vector<histogram>> histograms_;
   quorix_momset centre_of_mass_{};  // the event taken back, for selections in that frame
-  bool centre_of_mass_ready_ = false;
+  bool centre_of_mass_ready_ = false;    // its beams and leptons
+  bool centre_of_mass_photons_ = false;  // its photons
 };
 
 // The lab angles of named selections as angles from the beams in the
