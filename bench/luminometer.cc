@@ -77,7 +77,8 @@ const event_set& events() {
   return set;
 }
 
-named_selection luminometer(const char* name, selection_kind kind, bool centre_of_mass, bool distributions) {
+named_selection luminometer(const char* name, selection_kind kind, bool centre_of_mass,
+                            bool distributions) {
   named_selection s;
   s.name = name;
   s.kind = kind;
@@ -100,8 +101,9 @@ named_selection luminometer(const char* name, selection_kind kind, bool centre_o
 
 std::vector<named_selection> four(bool distributions) {
   named_selection narrow = luminometer("sectors", selection_kind::calo, false, distributions);
-  narrow.electron.phi = narrow.positron.phi = {{-std::numbers::pi / 4, std::numbers::pi / 4},
-                                               {3 * std::numbers::pi / 4, 5 * std::numbers::pi / 4}};
+  narrow.electron.phi =
+      narrow.positron.phi = {{-std::numbers::pi / 4, std::numbers::pi / 4},
+                             {3 * std::numbers::pi / 4, 5 * std::numbers::pi / 4}};
   return {luminometer("calo", selection_kind::calo, false, distributions),
           luminometer("headon", selection_kind::calo, true, distributions),
           luminometer("bare", selection_kind::bare, false, distributions), narrow};
@@ -115,7 +117,8 @@ void BM_named_selections_add(benchmark::State& state) {
   size_t i = 0;
   const long before = heap_allocations.load();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(named.add(set.events[i], set.weights[i], full ? set.models[i].data() : nullptr));
+    benchmark::DoNotOptimize(
+        named.add(set.events[i], set.weights[i], full ? set.models[i].data() : nullptr));
     if (++i == set.events.size()) i = 0;
   }
   state.counters["heap_allocations"] = static_cast<double>(heap_allocations.load() - before);

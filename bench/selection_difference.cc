@@ -75,7 +75,8 @@ struct sums {
 // sums of each and of the events inside exactly one.
 class pair_consumer : public event_consumer {
  public:
-  pair_consumer(const run_plan& plan, const lab_frame& frame, const std::string& a, const std::string& b)
+  pair_consumer(const run_plan& plan, const lab_frame& frame, const std::string& a,
+                const std::string& b)
       : a_(alone(plan, a), frame, false), b_(alone(plan, b), frame, false) {}
   void event(int64_t, double weight) override {
     const bool in_a = a_.add(MOMSET, weight, nullptr);
@@ -91,7 +92,8 @@ class pair_consumer : public event_consumer {
   named_selections a_, b_;
 };
 
-const selection_result& result_of(const std::vector<selection_result>& results, const std::string& name) {
+const selection_result& result_of(const std::vector<selection_result>& results,
+                                  const std::string& name) {
   for (const selection_result& r : results)
     if (r.name == name) return r;
   fail(2, "no result for " + name);
@@ -115,13 +117,16 @@ int main(int argc, char** argv) {
     if (card.status != 0) fail(card.status, card.error);
   }
   run_plan plan;
-  if (const refusal r = prepare_plan(card.request, o.request, o.card_file, plan)) fail(r.status, r.message);
+  if (const refusal r = prepare_plan(card.request, o.request, o.card_file, plan))
+    fail(r.status, r.message);
   if (const refusal r = apply_settings(plan)) fail(r.status, r.message);
-  if (!plan.weighted) fail(2, "the difference's error here is that of weighted events (weighted = true)");
+  if (!plan.weighted)
+    fail(2, "the difference's error here is that of weighted events (weighted = true)");
   run_selections selections(plan);
   pair_consumer pair(plan, selections.frame, a, b);
 
-  if (quorix::io::open(report_unit, plan.report_file) != 0) fail(1, "cannot write " + plan.report_file);
+  if (quorix::io::open(report_unit, plan.report_file) != 0)
+    fail(1, "cannot write " + plan.report_file);
   start_generator(plan);
   std::vector<event_consumer*> consumers;
   selections.add_consumers(plan, consumers);
@@ -129,7 +134,8 @@ int main(int argc, char** argv) {
   const volatile std::sig_atomic_t never = 0;
   const auto start = std::chrono::steady_clock::now();
   const loop_sums loop = run_events(plan.events, plan.id, plan.xpar, plan.npar, consumers, never);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   double xsec[100] = {};
   int32_t counts[100] = {};
   quorix_results(xsec, counts);
@@ -166,21 +172,30 @@ int main(int argc, char** argv) {
   const double c = sigma * n / loop.sum_weights;  // nb per unit weight times N
   const double mean = (ra.sum_weights - rb.sum_weights) / n;
   const double d2 = pair.only_a.squared_weights + pair.only_b.squared_weights;
-  const double difference = c * mean, difference_error = c * std::sqrt(std::fmax(0.0, d2 / n - mean * mean) / n);
+  const double difference = c * mean,
+               difference_error = c * std::sqrt(std::fmax(0.0, d2 / n - mean * mean) / n);
 
-  std::printf("run seed %d events %lld attempts %lld sum_weights %.17g xsec_nb %.17g error_nb %.17g seconds %.1f\n",
-              plan.seed, static_cast<long long>(loop.events),
-              static_cast<long long>(attempts_of(plan.id, loop.events)), loop.sum_weights, sigma, error, seconds);
+  std::printf(
+      "run seed %d events %lld attempts %lld sum_weights %.17g xsec_nb %.17g error_nb %.17g "
+      "seconds %.1f\n",
+      plan.seed, static_cast<long long>(loop.events),
+      static_cast<long long>(attempts_of(plan.id, loop.events)), loop.sum_weights, sigma, error,
+      seconds);
   for (const selection_result* r : {&ra, &rb})
-    std::printf("selection %s events %lld sum_weights %.17g sum_squared_weights %.17g xsec_nb %.17g error_nb %.17g\n",
-                r->name.c_str(), static_cast<long long>(r->events), r->sum_weights, r->sum_squared_weights,
-                r->cross_section_nb, r->error_nb);
+    std::printf(
+        "selection %s events %lld sum_weights %.17g sum_squared_weights %.17g xsec_nb %.17g "
+        "error_nb %.17g\n",
+        r->name.c_str(), static_cast<long long>(r->events), r->sum_weights, r->sum_squared_weights,
+        r->cross_section_nb, r->error_nb);
   std::printf("only %s events %lld sum_weights %.17g sum_squared_weights %.17g\n", a.c_str(),
-              static_cast<long long>(pair.only_a.events), pair.only_a.weights, pair.only_a.squared_weights);
+              static_cast<long long>(pair.only_a.events), pair.only_a.weights,
+              pair.only_a.squared_weights);
   std::printf("only %s events %lld sum_weights %.17g sum_squared_weights %.17g\n", b.c_str(),
-              static_cast<long long>(pair.only_b.events), pair.only_b.weights, pair.only_b.squared_weights);
-  std::printf("difference %s - %s %.17g +- %.17g nb relative %.6e +- %.6e uncorrelated_error %.6g nb\n", a.c_str(),
-              b.c_str(), difference, difference_error, difference / rb.cross_section_nb,
-              difference_error / rb.cross_section_nb, std::hypot(ra.error_nb, rb.error_nb));
+              static_cast<long long>(pair.only_b.events), pair.only_b.weights,
+              pair.only_b.squared_weights);
+  std::printf(
+      "difference %s - %s %.17g +- %.17g nb relative %.6e +- %.6e uncorrelated_error %.6g nb\n",
+      a.c_str(), b.c_str(), difference, difference_error, difference / rb.cross_section_nb,
+      difference_error / rb.cross_section_nb, std::hypot(ra.error_nb, rb.error_nb));
   return 0;
 }
