@@ -70,19 +70,24 @@ bool card_reader::selections(const std::string& key, const toml::node& value) {
   if (value.as_table() == nullptr) return wrong(value, key, "must be a table ([" + key + "])");
   named_selection s, both;
   s.name = name;
-  bool listed = false, cone_given = false;
-  std::vector<std::string> stems;
+  bool listed = false;
+  const toml::node* cone = nullptr;  // the cone's value and key, if given
+  std::string cone_key;
+  std::vector<std::pair<std::string, std::string>> stems;  // each key's stem, and the key
   for (const auto& [k, v] : *value.as_table()) {
     const std::string item = std::string(k.str());
     const std::string full = key + "." + item;
     if (item == "bins") continue;
     double unit = 0;
     const std::string stem = stem_of(item, unit);
-    for (const std::string& seen : stems)
-      if (seen == stem) return wrong(v, full, "is given twice (in two units)");
-    stems.push_back(stem);
+    for (const auto& [seen, seen_key] : stems)
+      if (seen == stem) return wrong(v, full, "is given twice (" + seen_key + " and " + full + ")");
+    stems.emplace_back(stem, full);
     listed = listed || item == "distributions";
-    cone_given = cone_given || stem == "cone";
+    if (stem == "cone") {
+      cone = &v;
+      cone_key = full;
+    }
     // The keys of both sides go to `both`, a side's own to `s`, which wins.
     const bool for_both = (unit != 0 && (stem == "theta" || stem == "phi")) || item == "energy_fraction";
     if (!named(for_both ? both : s, full, v)) return false;
@@ -98,8 +103,8 @@ bool card_reader::selections(const std::string& key, const toml::node& value) {
     if (!table(*b, key + ".bins", [&](const std::string& k, const toml::node& v) { return bins(s, k, v); }))
       return false;
   }
-  if (cone_given && s.kind != selection_kind::calo)
-    return wrong(value, key + ".cone_rad", "is a setting of calo selections (kind = \"calo\")");
+  if (cone != nullptr && s.kind != selection_kind::calo)
+    return wrong(*cone, cone_key, "is a setting of calo selections (kind = \"calo\")");
   for (const named_selection& other : request_.named)
     if (other.name == s.name) return wrong(value, key, "names a selection twice");
   request_.named.push_back(std::move(s));

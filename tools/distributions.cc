@@ -12,6 +12,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "tools/json_text.h"
 #include "tools/summary.h"
 
 namespace quorix::tools {
@@ -28,16 +29,6 @@ bool safe_character(char c) {
 
 bool same_bits(double a, double b) {
   return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
-}
-
-// Outside text fit for a one-line message: non-printing bytes replaced,
-// its length bounded.
-std::string printable(std::string text) {
-  constexpr size_t most = 160;
-  if (text.size() > most) text = text.substr(0, most) + "...";
-  for (char& c : text)
-    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f) c = '?';
-  return text;
 }
 
 std::string in_quotes(const std::string& name) { return "\"" + printable(name) + "\""; }
@@ -153,39 +144,6 @@ ordered_json sigma_pair(const bin_sums& s, double scale_nb) {
   return ordered_json::array({scale_nb * s.sumw, scale_nb * std::sqrt(s.sumw2)});
 }
 
-// The depth of brackets outside strings; false with the byte (from 1) of the
-// first bracket past most_distributions_depth, so that neither the parser
-// nor the document's destructor sees deeper nesting.
-bool nesting_within_limit(std::string_view text, size_t& at) {
-  int depth = 0;
-  bool in_string = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (in_string) {
-      if (c == '\\')
-        ++i;
-      else if (c == '"')
-        in_string = false;
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '{' || c == '[') {
-      if (++depth > most_distributions_depth) {
-        at = i + 1;
-        return false;
-      }
-    } else if (c == '}' || c == ']') {
-      --depth;
-    }
-  }
-  return true;
-}
-
-// The parser's message without the library's prefix and position.
-std::string parser_message(const std::string& message) {
-  const size_t colon = message.find(": ");
-  return printable(colon == std::string::npos ? message : message.substr(colon + 2));
-}
-
 // The text parsed into a document; false with the byte where it breaks, the
 // nesting that is too deep, or a key that an object repeats (the parser
 // would keep the last silently).
@@ -195,7 +153,7 @@ bool parse_document(std::string_view text, json& document, std::string& why) {
     return false;
   }
   size_t deep = 0;
-  if (!nesting_within_limit(text, deep)) {
+  if (!nesting_within_limit(text, most_distributions_depth, deep)) {
     why = "nested deeper than " + std::to_string(most_distributions_depth) + " levels at byte " +
           std::to_string(deep);
     return false;

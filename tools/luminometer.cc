@@ -79,13 +79,18 @@ binning default_binning(lumi_variable v, const named_selection& s, double sqrt_s
     case lumi_variable::phi_electron:
     case lumi_variable::phi_positron: return {36, 0.0, two_pi};
     case lumi_variable::acollinearity: {
-      const double wide = std::fmax(s.electron.theta->max - s.electron.theta->min,
-                                    s.positron.theta->max - s.positron.theta->min);
+      // The wider side's width, or the largest |theta- - theta+| the ranges
+      // allow when they are shifted against each other.
+      const angle_range& e = *s.electron.theta;
+      const angle_range& p = *s.positron.theta;
+      const double wide =
+          std::fmax(std::fmax(e.max - e.min, p.max - p.min), std::fmax(e.max - p.min, p.max - e.min));
       return {50, 0.0, s.acollinearity_max ? *s.acollinearity_max : wide};
     }
     case lumi_variable::acoplanarity:
       return {50, 0.0, s.acoplanarity_max ? *s.acoplanarity_max : std::numbers::pi};
-    case lumi_variable::photon_energy: return {50, 0.0, sqrt_s / 2};
+    // The photons of an event share at most sqrt(s).
+    case lumi_variable::photon_energy: return {50, 0.0, sqrt_s};
     case lumi_variable::photons: return {11, -0.5, 10.5};
   }
   return {1, 0.0, 1.0};
@@ -135,7 +140,8 @@ nlohmann::ordered_json selection_record(const named_selection& s) {
 named_selections::named_selections(const std::vector<named_selection>& selections, const lab_frame& frame,
                                    bool spread)
     : selections_(selections), frame_(frame), spread_(spread), sums_(selections.size()),
-      spreads_(selections.size()) {
+      part_sums_{std::vector<sums>(selections.size()), std::vector<sums>(selections.size())},
+      spreads_(selections.size()), values_(selections.size()) {
   for (const named_selection& s : selections_) {
     // The side's own axis: the outgoing beam line in the laboratory, the z
     // axis otherwise; a rotation about y takes +z (e- side) or -z (e+ side)
@@ -150,11 +156,30 @@ named_selections::named_selections(const std::vector<named_selection>& selection
     }
     electron_frames_.push_back(e);
     positron_frames_.push_back(p);
+    size_t first = measured_by_.size();
+    for (size_t j = 0; j < measured_by_.size(); ++j) {
+      const named_selection& t = selections_[j];
+      if (t.centre_of_mass == s.centre_of_mass && t.beam_axes == s.beam_axes && t.kind == s.kind &&
+          (s.kind == selection_kind::bare || t.cone == s.cone)) {
+        first = j;
+        break;
+      }
+    }
+    measured_by_.push_back(first);
+    cones_.emplace_back(s.cone);
+    bool azimuths = !s.electron.phi.empty() || !s.positron.phi.empty() || s.acoplanarity_max.has_value();
+    for (const named_selection::distribution& d : s.distributions)
+      azimuths = azimuths || d.variable == lumi_variable::phi_electron ||
+                 d.variable == lumi_variable::phi_positron || d.variable == lumi_variable::acoplanarity;
+    azimuths_.push_back(0);
+    if (azimuths) azimuths_[first] = 1;
     std::vector<histogram> h;
     for (const named_selection::distribution& d : s.distributions)
       h.emplace_back(lumi_variable_name(d.variable), lumi_variable_label(d.variable), *d.bins);
     histograms_.push_back(std::move(h));
   }
+  // Every selection of a group evaluates as its first does.
+  for (size_t i = 0; i < selections_.size(); ++i) azimuths_[i] = azimuths_[measured_by_[i]];
 }
 
 namespace {
@@ -180,6 +205,11 @@ double azimuth(const double* q) {
 }  // namespace
 
 lumi_values named_selections::values(size_t i, const quorix_momset& lab_event) {
+  centre_of_mass_ready_ = false;
+  return evaluate(i, lab_event, true);
+}
+
+lumi_values named_selections::evaluate(size_t i, const quorix_momset& lab_event, bool azimuths) {
   const named_selection& s = selections_[i];
   lumi_values v;
   const quorix_momset* event = &lab_event;
@@ -209,18 +239,22 @@ lumi_values named_selections::values(size_t i, const quorix_momset& lab_event) {
   const int32_t photons = e.NPHO < 0 ? 0 : (e.NPHO > 100 ? 100 : e.NPHO);
   double photon_energy = 0;
   for (int32_t k = 1; k <= photons; ++k) photon_energy += e.PHO[3][k - 1];
-  if (s.kind == selection_kind::calo) calo_clusters(e, s.cone, electron, positron);
+  if (s.kind == selection_kind::calo) calo_clusters(e, cones_[i], electron, positron);
 
   const side_frame& fe = electron_frames_[i];
   const side_frame& fp = positron_frames_[i];
   double qe[3], qp[3];
   in_side(electron, fe.c, fe.s, fe.turned, qe);
   in_side(positron, fp.c, fp.s, fp.turned, qp);
-  const double theta_e = std::atan2(std::hypot(qe[0], qe[1]), qe[2]);
-  const double theta_p = std::atan2(std::hypot(qp[0], qp[1]), -qp[2]);
-  const double phi_e = azimuth(qe), phi_p = azimuth(qp);
-  double dphi = std::fabs(phi_e - phi_p);
-  if (dphi > std::numbers::pi) dphi = two_pi - dphi;
+  const double theta_e = std::atan2(std::sqrt(qe[0] * qe[0] + qe[1] * qe[1]), qe[2]);
+  const double theta_p = std::atan2(std::sqrt(qp[0] * qp[0] + qp[1] * qp[1]), -qp[2]);
+  double phi_e = 0, phi_p = 0, dphi = std::numbers::pi;
+  if (azimuths) {
+    phi_e = azimuth(qe);
+    phi_p = azimuth(qp);
+    dphi = std::fabs(phi_e - phi_p);
+    if (dphi > std::numbers::pi) dphi = two_pi - dphi;
+  }
 
   double* x = v.values;
   const double s_beams = minkowski_sum_square(e.P1, e.Q1);
@@ -262,20 +296,36 @@ bool named_selections::passes(size_t i, const lumi_values& v) const {
 bool named_selections::add(const quorix_momset& lab_event, double weight, const double* model_weights) {
   centre_of_mass_ready_ = false;
   bool any = false;
+  const int part = lab_event.NPHO > 0 ? 1 : 0;
+  all_parts_[part].events += 1;
+  all_parts_[part].weights += weight;
+  all_parts_[part].squared_weights += weight * weight;
   for (size_t i = 0; i < selections_.size(); ++i) {
-    const lumi_values v = values(i, lab_event);
+    const size_t m = measured_by_[i];
+    if (m == i) values_[i] = evaluate(i, lab_event, azimuths_[i] != 0);
+    const lumi_values& v = values_[m];
     if (!passes(i, v)) continue;
     any = true;
     sums& s = sums_[i];
     ++s.events;
     s.weights += weight;
     s.squared_weights += weight * weight;
+    sums& p = part_sums_[part][i];
+    ++p.events;
+    p.weights += weight;
+    p.squared_weights += weight * weight;
     if (spread_) spreads_[i].add(weight, model_weights);
     std::vector<histogram>& h = histograms_[i];
     const std::vector<named_selection::distribution>& d = selections_[i].distributions;
     for (size_t k = 0; k < h.size(); ++k) h[k].fill(v[d[k].variable], weight);
   }
   return any;
+}
+
+void named_selections::stratify(double sigma_without_photons_nb, double sigma_with_photons_nb) {
+  stratified_ = true;
+  sigma_part_nb_[0] = sigma_without_photons_nb;
+  sigma_part_nb_[1] = sigma_with_photons_nb;
 }
 
 std::vector<selection_result> named_selections::results(bool weighted, double sigma_gen_nb,
@@ -300,22 +350,24 @@ std::vector<selection_result> named_selections::results(bool weighted, double si
     r.events = sums_[i].events;
     r.sum_weights = sums_[i].weights;
     r.sum_squared_weights = sums_[i].squared_weights;
-    const selection_estimate e =
-        weighted ? weighted_selection_estimate(sigma_gen_nb, events, sum_weights, r.sum_weights,
-                                               r.sum_squared_weights)
-                 : unweighted_selection_estimate(sigma_gen_nb, error_gen_nb, events, r.events);
+    selection_estimate e;
+    if (weighted && stratified_) {
+      selection_part parts[2];
+      for (int k = 0; k < 2; ++k)
+        parts[k] = {sigma_part_nb_[k], all_parts_[k].events, all_parts_[k].weights, part_sums_[k][i].weights,
+                    part_sums_[k][i].squared_weights};
+      e = stratified_selection_estimate(parts, 2);
+    } else {
+      e = weighted ? weighted_selection_estimate(sigma_gen_nb, events, sum_weights, r.sum_weights,
+                                                 r.sum_squared_weights)
+                   : unweighted_selection_estimate(sigma_gen_nb, error_gen_nb, events, r.events);
+    }
     r.cross_section_nb = e.cross_section_nb;
     r.error_nb = e.error_nb;
     if (spread_) r.spread = spread_results(spreads_[i], sigma_gen_nb, events, sum_weights);
+    r.distributions = histograms_[i];
     out.push_back(std::move(r));
   }
-  return out;
-}
-
-std::vector<selection_distributions> named_selections::distributions(double scale_nb) const {
-  std::vector<selection_distributions> out;
-  for (size_t i = 0; i < selections_.size(); ++i)
-    if (!histograms_[i].empty()) out.push_back({selections_[i].name, scale_nb, histograms_[i]});
   return out;
 }
 

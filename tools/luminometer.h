@@ -98,25 +98,31 @@ class named_selections {
                    bool spread);
 
   bool empty() const { return selections_.empty(); }
-  // The variables of a laboratory event for selection i.
+  // The variables of a laboratory event for selection i (the event given,
+  // whatever add() saw last).
   lumi_values values(size_t i, const quorix_momset& lab_event);
   bool passes(size_t i, const lumi_values& v) const;
   // Evaluates a laboratory event of weight `weight` (and the alternative
   // models' weights when the spread is on); true when it lies inside at
   // least one selection.
   bool add(const quorix_momset& lab_event, double weight, const double* model_weights);
+  // PELTRA's two parts, as event_selections::stratify takes them.
+  void stratify(double sigma_without_photons_nb, double sigma_with_photons_nb);
 
-  // One result per selection, in the order given; with its distributions
-  // and their scale (nb per unit weight).
+  // One result per selection, in the order given, with its distributions.
   std::vector<selection_result> results(bool weighted, double sigma_gen_nb, double error_gen_nb,
                                         int64_t events, double sum_weights) const;
-  std::vector<selection_distributions> distributions(double scale_nb) const;
 
  private:
   struct side_frame {
     double c = 1, s = 0;  // the rotation about y taking the side's nominal axis to its own
     bool turned = false;
   };
+  // values() of the event add() is evaluating: its centre-of-mass frame
+  // made once for every selection in that frame.
+  // azimuths false: phi and the acoplanarity left 0 (no selection of the
+  // group needs them).
+  lumi_values evaluate(size_t i, const quorix_momset& lab_event, bool azimuths);
   struct sums {
     int64_t events = 0;
     double weights = 0, squared_weights = 0;
@@ -126,7 +132,21 @@ class named_selections {
   const lab_frame& frame_;
   bool spread_;
   std::vector<side_frame> electron_frames_, positron_frames_;
+  // Selections measured alike (frame, axes, kind, cone) share one
+  // evaluation per event: measured_by_[i] is the first such selection.
+  std::vector<size_t> measured_by_;
+  std::vector<cone_test> cones_;
+  // Whether a group's selections need the azimuths (sectors, the
+  // acoplanarity or their distributions); without, they are left 0.
+  std::vector<char> azimuths_;
+  std::vector<lumi_values> values_;
   std::vector<sums> sums_;
+  // The same split by the event's part ([0] without photons, [1] with), and
+  // every event of each part, for PELTRA's two parts.
+  std::vector<sums> part_sums_[2];
+  sums all_parts_[2];
+  bool stratified_ = false;
+  double sigma_part_nb_[2] = {0, 0};
   std::vector<spread_sums> spreads_;
   std::vector<std::vector<histogram>> histograms_;
   quorix_momset centre_of_mass_{};  // the event taken back, for selections in that frame

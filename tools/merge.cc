@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "hist/hist.h"
 #include "io/io.h"
@@ -38,7 +39,8 @@ constexpr int32_t histogram_unit = 21;
 // The histogram store keeps file names of at most this many characters.
 constexpr size_t longest_store_name = 255;
 constexpr const char* merge_usage =
-    "usage: quorix merge OUT.json JOB.json... [--histograms FILE] [--jobs N] [--incomplete]";
+    "usage: quorix merge OUT.json JOB.json... [--histograms FILE] [--distributions FILE] [--yoda FILE] "
+    "[--jobs N] [--incomplete]";
 
 // A job's histogram file, named relative to the directory of its summary.
 std::string beside(const std::string& summary, const std::string& file) {
@@ -111,7 +113,7 @@ bool add_count(int64_t& total, int64_t part) {
 
 int merge_main(const std::vector<std::string_view>& args) {
   std::vector<std::string> files;
-  std::string histograms_out;
+  std::string histograms_out, distributions_out, yoda_out;
   int64_t expected_jobs = 0;  // 0: not given
   const auto jobs_option = [&](std::string_view text) {
     const char* end = text.data() + text.size();
@@ -130,6 +132,11 @@ int merge_main(const std::vector<std::string_view>& args) {
     } else if (args[i].starts_with("--histograms=")) {
       histograms_out = args[i].substr(13);
       if (histograms_out.empty()) merge_fail(usage_error, "--histograms needs a file name");
+    } else if (args[i] == "--distributions" || args[i] == "--yoda") {
+      if (i + 1 >= args.size() || args[i + 1].empty())
+        merge_fail(usage_error, std::string(args[i]) + " needs a file name");
+      (args[i] == "--yoda" ? yoda_out : distributions_out) = args[i + 1];
+      ++i;
     } else if (args[i] == "--jobs") {
       if (i + 1 >= args.size()) merge_fail(usage_error, "--jobs needs a number of jobs");
       jobs_option(args[++i]);
@@ -300,6 +307,7 @@ int merge_main(const std::vector<std::string_view>& args) {
     for (model_result& m : r.spread)
       m.sum_weights = m.sum_squared_weights = m.sum_squared_differences = 0;
     model_sums[i].resize(r.spread.size());
+    for (histogram& h : r.distributions) h = histogram(h.name(), h.label(), h.bins());
   }
   for (const run_summary& p : parts) {
     total.generation_range_covers = total.generation_range_covers && p.generation_range_covers;
@@ -314,6 +322,14 @@ int merge_main(const std::vector<std::string_view>& args) {
                                    " add up to more than 64 bits hold");
       sum.sum_weights += part.sum_weights;
       sum.sum_squared_weights += part.sum_squared_weights;
+      // Distributions add bin by bin: the same histograms in the same bins.
+      if (part.distributions.size() != sum.distributions.size())
+        merge_fail(file_error, "the jobs differ in the distributions of the selection " +
+                                   selection_description(sum));
+      for (size_t k = 0; k < part.distributions.size(); ++k)
+        if (std::string why; !sum.distributions[k].add(part.distributions[k], why))
+          merge_fail(file_error, "the distributions of the selection " + selection_description(sum) +
+                                     " do not add up: " + why);
       selection_sums[i] += n * part.cross_section_nb;
       selection_squared_errors[i] += (n * part.error_nb) * (n * part.error_nb);
       for (size_t k = 0; k < part.spread.size(); ++k) {
@@ -393,8 +409,15 @@ int merge_main(const std::vector<std::string_view>& args) {
   const size_t store_file =
       histograms_out.empty() ? 0
                              : guard.output("--histograms", "the histogram output", histograms_out);
+  const size_t distributions_file =
+      distributions_out.empty() ? 0 : guard.output("--distributions", "the distributions output", distributions_out);
+  const size_t yoda_file = yoda_out.empty() ? 0 : guard.output("--yoda", "the YODA output", yoda_out);
   if (const std::string refused = guard.check(); !refused.empty())
     merge_fail(guard.status(), refused);
+  const std::vector<selection_distributions> merged_distributions = distributions_of(total);
+  if ((!distributions_out.empty() || !yoda_out.empty()) && merged_distributions.empty())
+    merge_fail(usage_error, std::string(distributions_out.empty() ? "--yoda" : "--distributions") +
+                                ": the jobs hold no distributions");
 
   if (!histograms_out.empty()) {
     const std::string& written = guard.write_name(store_file);
@@ -425,6 +448,14 @@ int merge_main(const std::vector<std::string_view>& args) {
     if (failed) merge_fail(file_error, "writing the histogram file " + histograms_out + " failed");
   }
   std::string why;
+  for (const auto& [index, name, yoda] : {std::tuple{distributions_file, &distributions_out, false},
+                                         std::tuple{yoda_file, &yoda_out, true}}) {
+    if (name->empty()) continue;
+    if (!write_text(guard.write_name(index), yoda ? yoda_text(merged_distributions)
+                                                  : distributions_json(merged_distributions), why) ||
+        !guard.commit(index, why))
+      merge_fail(file_error, "writing " + *name + " failed: " + why);
+  }
   if (!write_summary(guard.write_name(summary_file), total, why))
     merge_fail(file_error, "writing " + out + " failed: " + why);
   // The store first: a summary under its final name names a whole store.

@@ -41,8 +41,8 @@ int merge_command(const std::vector<std::string_view>& args) {
   const card_result card = read_card(card_file);
   if (card.status != 0) merge_fail(card.status, card.error);
   std::vector<std::string> jobs;
-  std::string merged, merged_histograms, why;
-  if (!batch_files(card.request, jobs, merged, merged_histograms, why))
+  std::string merged, merged_histograms, merged_distributions, merged_yoda, why;
+  if (!batch_files(card.request, jobs, merged, merged_histograms, merged_distributions, merged_yoda, why))
     merge_fail(usage_error, card_file + ": " + why);
   std::string missing_tasks, missing_files;
   int missing = 0;
@@ -61,10 +61,13 @@ int merge_command(const std::vector<std::string_view>& args) {
   words.push_back("--jobs");
   words.push_back(std::to_string(jobs.size()));
   if (incomplete) words.push_back("--incomplete");
-  if (!merged_histograms.empty()) {
-    words.push_back("--histograms");
-    words.push_back(merged_histograms);
-  }
+  for (const auto& [option, file] : {std::pair{"--histograms", &merged_histograms},
+                                     std::pair{"--distributions", &merged_distributions},
+                                     std::pair{"--yoda", &merged_yoda}})
+    if (!file->empty()) {
+      words.push_back(option);
+      words.push_back(*file);
+    }
   return merge_main(std::vector<std::string_view>(words.begin(), words.end()));
 }
 

@@ -234,7 +234,7 @@ int run_main(const std::vector<std::string_view>& args) {
        {std::tuple{distributions, &plan.distributions_file, false}, std::tuple{yoda, &plan.yoda_file, true}}) {
     if (index == none) continue;
     std::string why;
-    if (!write_distributions(guard.write_name(index), selections, result, yoda_text_wanted, why))
+    if (!write_distributions(guard.write_name(index), s, yoda_text_wanted, why))
       fail(file_error, "writing the distributions file " + *file + " failed: " + why);
     commit(guard, index, "distributions file " + *file);
   }

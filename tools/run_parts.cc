@@ -1,7 +1,6 @@
 // The steps of a run that the run command and a library session share.
 #include "tools/run_parts.h"
 
-#include <fstream>
 
 #include "hist/hist.h"
 #include "multiphoton/multiphoton.h"
@@ -10,7 +9,6 @@
 #include "records/records.h"
 #include "run/run.h"
 #include "tools/event_sink.h"
-#include "tools/run_report.h"
 
 namespace quorix::tools {
 namespace {
@@ -80,7 +78,10 @@ void run_selections::add_consumers(const run_plan& plan, std::vector<event_consu
 std::vector<selection_result> run_selections::results(const run_plan& plan, const double* xsec, double sigma_nb,
                                                       double error_nb, const loop_sums& sums) {
   // PELTRA adds its soft and hard parts' cross-sections; so do the kinds.
-  if (plan.id == generator::peltra && plan.weighted) kinds.stratify(xsec[11], xsec[13]);
+  if (plan.id == generator::peltra && plan.weighted) {
+    kinds.stratify(xsec[11], xsec[13]);
+    named.stratify(xsec[11], xsec[13]);
+  }
   std::vector<selection_result> out =
       kinds.results(plan.weighted, sigma_nb, error_nb, sums.events, sums.sum_weights);
   std::vector<selection_result> more =
@@ -89,23 +90,9 @@ std::vector<selection_result> run_selections::results(const run_plan& plan, cons
   return out;
 }
 
-bool write_distributions(const std::string& path, const run_selections& selections, const run_result& result,
-                         bool yoda, std::string& why) {
-  const double scale = result.sums.sum_weights != 0 ? result.cross_section_nb / result.sums.sum_weights : 0.0;
-  const std::vector<selection_distributions> sets = selections.named.distributions(scale);
-  const std::string text = yoda ? yoda_text(sets) : distributions_json(sets);
-  std::ofstream file(path, std::ios::out | std::ios::trunc | std::ios::binary);
-  if (!file.is_open()) {
-    why = "cannot open it";
-    return false;
-  }
-  file << text;
-  file.close();
-  if (file.fail()) {
-    why = "the write did not complete";
-    return false;
-  }
-  return true;
+bool write_distributions(const std::string& path, const run_summary& summary, bool yoda, std::string& why) {
+  const std::vector<selection_distributions> sets = distributions_of(summary);
+  return write_text(path, yoda ? yoda_text(sets) : distributions_json(sets), why);
 }
 
 bool open_event_file(hepmc_output& file, const run_plan& plan, const std::string& write_name, std::string& why) {

@@ -43,12 +43,10 @@ struct run_selections {
   std::vector<selection_result> results(const run_plan& plan, const double* xsec, double sigma_nb,
                                         double error_nb, const loop_sums& sums);
 };
-// The named selections' distributions of a finished run, scaled to nb by
-// its cross-section per unit weight, written to `path` as JSON or as YODA
-// text; false with the reason when the write fails.
-struct run_result;
-bool write_distributions(const std::string& path, const run_selections& selections, const run_result& result,
-                         bool yoda, std::string& why);
+// The named selections' distributions of a finished run's summary, scaled
+// to nb by its cross-section per unit weight, written to `path` as JSON or
+// as YODA text; false with the reason when the write fails.
+bool write_distributions(const std::string& path, const run_summary& summary, bool yoda, std::string& why);
 // Opens the event file under write_name, compressed as the plan's final
 // name says at the plan's level; false with the reason when it cannot.
 bool open_event_file(hepmc_output& file, const run_plan& plan, const std::string& write_name, std::string& why);

@@ -201,16 +201,16 @@ refusal choose_beams(run_request& r, run_plan& p) {
   if (r.command_file)
     return {usage_error, p.card_file + ": [beams] set the energy; the settings of " +
                              *r.command_file + " cannot be used with them: give them in the card's [settings]"};
+  if (!r.beams.electron && !r.beams.positron)
+    return {usage_error, p.card_file + ": [beams] needs electron_gev (and positron_gev when the positron beam's "
+                                       "energy differs)"};
   const double e = r.beams.electron.value_or(r.beams.positron.value_or(0));
   p.beams = {e, r.beams.positron.value_or(e), r.beams.crossing.value_or(0)};
   if (std::string why; !valid_beams(p.beams, why)) return {usage_error, p.card_file + ": [beams]: " + why};
   const double sqrt_s = centre_of_mass_energy(p.beams);
-  if (r.settings.energy && *r.settings.energy != sqrt_s) {
-    char line[200];
-    std::snprintf(line, sizeof line, ": the beams give sqrt(s) = %.17g GeV, settings.energy_gev is %.17g", sqrt_s,
-                  *r.settings.energy);
-    return {usage_error, r.origin_of("settings.energy_gev") + line};
-  }
+  if (r.settings.energy && *r.settings.energy != sqrt_s)
+    return {usage_error, r.origin_of("settings.energy_gev") + ": the beams give sqrt(s) = " + json_number(sqrt_s) +
+                             " GeV, settings.energy_gev is " + json_number(*r.settings.energy)};
   r.settings.energy = sqrt_s;
   p.beams_given = true;
   return {};
@@ -391,7 +391,8 @@ run_request resolved_request(const run_plan& p) {
 }
 
 bool batch_files(const run_request& card, std::vector<std::string>& jobs, std::string& merged,
-                 std::string& merged_histograms, std::string& why) {
+                 std::string& merged_histograms, std::string& merged_distributions, std::string& merged_yoda,
+                 std::string& why) {
   if (!card.tasks) {
     why = "the card gives no number of tasks ([batch] tasks = N)";
     return false;
@@ -407,6 +408,10 @@ bool batch_files(const run_request& card, std::vector<std::string>& jobs, std::s
   merged_histograms = card.merged_histograms ? *card.merged_histograms
                       : card.histograms_file  ? merged_name(*card.histograms_file)
                                               : "";
+  merged_distributions = card.merged_distributions ? *card.merged_distributions
+                         : card.distributions_file  ? merged_name(*card.distributions_file)
+                                                    : "";
+  merged_yoda = card.merged_yoda ? *card.merged_yoda : card.yoda_file ? merged_name(*card.yoda_file) : "";
   return true;
 }
 

@@ -104,7 +104,10 @@ run_request resolved_request(const run_plan& plan);
 std::string task_name(const std::string& name, int64_t task);
 // The tasks' summaries and the merged one of a card's batch, for quorix
 // merge --card: false with the one-line reason when the card cannot say.
+// Besides: the merged distributions and YODA file, from output.merged_* or
+// from the tasks' names with "merged" for the task (empty for none).
 bool batch_files(const run_request& card, std::vector<std::string>& jobs, std::string& merged,
-                 std::string& merged_histograms, std::string& why);
+                 std::string& merged_histograms, std::string& merged_distributions, std::string& merged_yoda,
+                 std::string& why);
 
 }  // namespace quorix::tools

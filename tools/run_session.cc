@@ -77,6 +77,7 @@ struct run_session::state {
   run_plan plan;
   output_guard guard;
   size_t report = none, events_file_index = none, summary = none, histograms = none;
+  size_t distributions = none, yoda = none;
   std::unique_ptr<run_selections> selections;
   hepmc_output events_file;
   std::unique_ptr<event_dump> dump;
@@ -119,6 +120,9 @@ run_session::run_session(const run_request& card, const std::string& card_file, 
     if (!plan.summary_file.empty()) s_->summary = guard.output("output.summary", "the summary file", plan.summary_file);
     if (!plan.histograms_file.empty())
       s_->histograms = guard.output("output.histograms", "the histogram file", plan.histograms_file);
+    if (!plan.distributions_file.empty())
+      s_->distributions = guard.output("output.distributions", "the distributions file", plan.distributions_file);
+    if (!plan.yoda_file.empty()) s_->yoda = guard.output("output.yoda", "the YODA file", plan.yoda_file);
     if (const std::string wrong = guard.check(); !wrong.empty()) throw session_error(guard.status(), wrong);
     if (guard.write_name(s_->report).size() > longest_unit_file_name)
       throw session_error(file_error, "the name of the report file is longer than 255 characters");
@@ -287,6 +291,14 @@ const run_summary& run_session::finish() {
     if (!write_summary(s_->guard.write_name(s_->summary), s_->summary_record, why))
       throw session_error(file_error, "writing the summary file " + plan.summary_file + " failed: " + why);
     s_->commit(s_->summary, "summary file " + plan.summary_file);
+  }
+  for (const auto& [index, file, yoda] : {std::tuple{s_->distributions, &plan.distributions_file, false},
+                                         std::tuple{s_->yoda, &plan.yoda_file, true}}) {
+    if (index == none) continue;
+    std::string why;
+    if (!write_distributions(s_->guard.write_name(index), s_->summary_record, yoda, why))
+      throw session_error(file_error, "writing the distributions file " + *file + " failed: " + why);
+    s_->commit(index, "distributions file " + *file);
   }
   print_warnings(plan, result);
   if (const std::string dominated = s_->dominance.warning(); !dominated.empty())

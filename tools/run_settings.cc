@@ -155,7 +155,11 @@ refusal apply_settings(run_plan& p) {
       if (!side->theta) side->theta = angle_range{EVENTCONTROL.THETAMIN, EVENTCONTROL.THETAMAX};
     for (named_selection::distribution& d : n.distributions)
       if (!d.bins) d.bins = default_binning(d.variable, n, EVENTCONTROL.ENERGY);
-    smallest = std::fmin(smallest, n.zmin.value_or(n.sprime_min.value_or(0)));
+    // The energy a selection needs, as a z cut: its zmin or s'/s cut, or
+    // the product of its sides' energy fractions (E- E+ > f- f+ E_beam**2,
+    // bounds calo's z from below, and bare's s'/s nearly).
+    const double energies = n.electron.energy_fraction.value_or(0) * n.positron.energy_fraction.value_or(0);
+    smallest = std::fmin(smallest, std::fmax(energies, std::fmax(n.zmin.value_or(0), n.sprime_min.value_or(0))));
     all_bare = all_bare && n.kind == selection_kind::bare;
   }
 
@@ -169,7 +173,17 @@ refusal apply_settings(run_plan& p) {
       return {usage_error, wrong};
   const angle_range host = default_generation_range(EVENTCONTROL);
   p.smallest_zmin = smallest;
-  p.covered = centre_of_mass_range(p.named, frame, p.selected, !p.kinds.empty());
+  // The kinds measure each side from its own beam, in the laboratory as
+  // named selections with axes along the beams do.
+  std::vector<named_selection> measured = p.named;
+  if (!p.kinds.empty() && !frame.identity()) {
+    named_selection kinds;
+    kinds.beam_axes = true;
+    kinds.electron.theta = p.asymmetric ? p.narrow : p.selected;
+    kinds.positron.theta = p.selected;
+    measured.push_back(kinds);
+  }
+  p.covered = centre_of_mass_range(measured, frame, p.selected, !p.kinds.empty() && frame.identity());
   const angle_range chosen = p.selecting() ? generation_range_for(p.id, p.covered, smallest) : host;
   p.generated = r.generate ? *r.generate : chosen;
   p.generate_explicit = r.generate && !(p.generated.min == chosen.min && p.generated.max == chosen.max);

@@ -30,44 +30,33 @@ bool inside(const angle_range& range, double theta) {
   return range.min <= theta && theta <= range.max;
 }
 
-// Whether the space angle between a and b is at most `cone`.  Below pi/2
-// the angle is within the cone where |a x b| <= tan(cone) a.b; that test
-// decides unless the two sides agree to 1e-9, when the angle itself does.
-class cone_test {
- public:
-  explicit cone_test(double cone)
-      : cone_(cone), narrow_(cone < quarter_turn), tangent_(narrow_ ? std::tan(cone) : 0) {}
-  bool within(const double* a, const double* b) const {
-    if (narrow_) {
-      const double cx = a[1] * b[2] - a[2] * b[1];
-      const double cy = a[2] * b[0] - a[0] * b[2];
-      const double cz = a[0] * b[1] - a[1] * b[0];
-      const double dot = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-      if (dot <= 0) return false;
-      const double cross_square = cx * cx + cy * cy + cz * cz;
-      const double edge = tangent_ * dot;
-      if (cross_square > edge * edge * (1 + margin)) return false;
-      if (cross_square < edge * edge * (1 - margin)) return true;
-    }
-    return space_angle(a, b) <= cone_;
-  }
-
- private:
-  static constexpr double quarter_turn = 1.5707963267948966;
-  static constexpr double margin = 1e-9;
-  double cone_;
-  bool narrow_;
-  double tangent_;
-};
-
 }  // namespace
 
+bool cone_test::within(const double* a, const double* b) const {
+  if (narrow_) {
+    const double cx = a[1] * b[2] - a[2] * b[1];
+    const double cy = a[2] * b[0] - a[0] * b[2];
+    const double cz = a[0] * b[1] - a[1] * b[0];
+    const double dot = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+    if (dot <= 0) return false;
+    const double cross_square = cx * cx + cy * cy + cz * cz;
+    const double edge = tangent_ * dot;
+    if (cross_square > edge * edge * (1 + margin)) return false;
+    if (cross_square < edge * edge * (1 - margin)) return true;
+  }
+  return space_angle(a, b) <= cone_;
+}
+
 void calo_clusters(const quorix_momset& event, double cone, double* electron, double* positron,
+                   bool* electron_grew, bool* positron_grew) {
+  calo_clusters(event, cone_test(cone), electron, positron, electron_grew, positron_grew);
+}
+
+void calo_clusters(const quorix_momset& event, const cone_test& test, double* electron, double* positron,
                    bool* electron_grew, bool* positron_grew) {
   bool e_grew = false, p_grew = false;
   const int32_t photons = event.NPHO < 0 ? 0 : (event.NPHO > 100 ? 100 : event.NPHO);
   if (photons > 0) {
-    const cone_test test(cone);
     for (int32_t i = 1; i <= photons; ++i) {
       double k[4];
       photon_row(event.PHO, i, k);

@@ -4,6 +4,7 @@
 // and an energy cut z > zmin; with the cross-section inside each selection.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -66,10 +67,30 @@ double space_angle(const double* a, const double* b);
 // e-'s when both are equally near); angles from the clusters' summed
 // three-momenta, z = E1 E2 / E_beam**2 with E_beam the energy of P1.
 selection_variables bare_variables(const quorix_momset& event);
+// Whether the space angle between a and b is at most `cone`.  Below pi/2
+// the angle is within the cone where |a x b| <= tan(cone) a.b; that test
+// decides unless the two sides agree to 1e-9, when the angle itself does.
+class cone_test {
+ public:
+  explicit cone_test(double cone)
+      : cone_(cone), narrow_(cone < quarter_turn), tangent_(narrow_ ? std::tan(cone) : 0) {}
+  bool within(const double* a, const double* b) const;
+
+ private:
+  static constexpr double quarter_turn = 1.5707963267948966;
+  static constexpr double margin = 1e-9;
+  double cone_;
+  bool narrow_;
+  double tangent_;
+};
+
 // calo's clusters: every photon within `cone` of a lepton as generated is
 // added to the nearer one's four-momentum in `electron` or `positron` (which
 // start as P2 and Q2); whether each grew.
 void calo_clusters(const quorix_momset& event, double cone, double* electron, double* positron,
+                   bool* electron_grew = nullptr, bool* positron_grew = nullptr);
+// The same with the cone's test made once for many events.
+void calo_clusters(const quorix_momset& event, const cone_test& test, double* electron, double* positron,
                    bool* electron_grew = nullptr, bool* positron_grew = nullptr);
 selection_variables calo_variables(const quorix_momset& event, double cone);
 

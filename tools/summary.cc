@@ -116,6 +116,11 @@ ordered_json summary_document(const run_summary& s) {
         }
         one["spread"] = std::move(spread);
       }
+      if (!r.distributions.empty()) {
+        ordered_json histograms = ordered_json::array();
+        for (const histogram& h : r.distributions) histograms.push_back(histogram_json(h, distribution_scale(s)));
+        one["distributions"] = std::move(histograms);
+      }
       selections.push_back(std::move(one));
     }
     j["selections"] = std::move(selections);
@@ -125,6 +130,13 @@ ordered_json summary_document(const run_summary& s) {
   return j;
 }
 
+std::vector<selection_distributions> distributions_of(const run_summary& s) {
+  std::vector<selection_distributions> sets;
+  for (const selection_result& r : s.selections)
+    if (!r.distributions.empty()) sets.push_back({r.name, distribution_scale(s), r.distributions});
+  return sets;
+}
+
 std::string summary_json(const run_summary& s) {
   // Text that is not UTF-8 is written with replacement characters, never
   // refused halfway.
@@ -132,7 +144,10 @@ std::string summary_json(const run_summary& s) {
 }
 
 bool write_summary(const std::string& path, const run_summary& s, std::string& why) {
-  const std::string text = summary_json(s);
+  return write_text(path, summary_json(s), why);
+}
+
+bool write_text(const std::string& path, const std::string& text, std::string& why) {
   std::ofstream file(path, std::ios::out | std::ios::trunc | std::ios::binary);
   if (!file.is_open()) {
     why = "cannot open it";

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/distributions.h"
+
 namespace quorix::tools {
 
 // A selection's cross-section under one alternative model weight of a
@@ -41,6 +43,9 @@ struct selection_result {
   double sum_weights = 0, sum_squared_weights = 0;  // over the events inside
   double cross_section_nb = 0, error_nb = 0;
   std::vector<model_result> spread;  // empty unless the theory spread is asked for
+  // A named selection's distributions with their raw sums (nb per unit
+  // weight: the run's cross-section over its sum of weights).
+  std::vector<histogram> distributions;
 };
 
 struct run_summary {
@@ -90,6 +95,9 @@ nlohmann::ordered_json summary_document(const run_summary& s);
 // The summary as JSON text, two spaces a level; every number reads back to
 // the same double.
 std::string summary_json(const run_summary& s);
+// Writes text to a file (created or emptied); false with the reason when it
+// cannot.
+bool write_text(const std::string& path, const std::string& text, std::string& why);
 // Writes the summary; false with the reason when it cannot.
 bool write_summary(const std::string& path, const run_summary& s, std::string& why);
 // Reads a summary written by summary_json; false with a one-line reason
@@ -99,14 +107,22 @@ bool read_summary(const std::string& path, run_summary& s, std::string& why);
 // The same from the file's text.
 bool parse_summary(std::string_view text, run_summary& s, std::string& why);
 
-// One line naming a selection: kind, angles, cone and zmin.
+// One line naming a selection: kind, angles, cone and zmin; a named one by
+// its name and kind.
 std::string selection_description(const selection_result& r);
 // The selections' block of the terminal summary on standard output: the
 // generated range, then each selection's cross-section with its error.
 void print_selections(const run_summary& s);
 
-// quorix merge OUT.json JOB.json... [--histograms FILE] [--jobs N]: the exit
-// status (tools/merge.cc).
+// The run's nb per unit weight, by which distributions are scaled.
+inline double distribution_scale(const run_summary& s) {
+  return s.sum_weights != 0 ? s.cross_section_nb / s.sum_weights : 0.0;
+}
+// The named selections' distributions of a summary.
+std::vector<selection_distributions> distributions_of(const run_summary& s);
+
+// quorix merge OUT.json JOB.json... [--histograms FILE] [--jobs N]
+// [--distributions FILE] [--yoda FILE]: the exit status (tools/merge.cc).
 int merge_main(const std::vector<std::string_view>& args);
 
 }  // namespace quorix::tools

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "tools/generation_range.h"
+#include "tools/json_text.h"
 #include "tools/summary.h"
 
 namespace quorix::tools {
@@ -26,48 +27,6 @@ constexpr int64_t most_slot = 300;
 constexpr size_t most_name = 64;
 // A full crossing angle (rad) is below this.
 constexpr double most_crossing_angle = 0.5;
-
-// The depth of brackets outside strings; false with the byte (from 1) of the
-// first bracket past most_summary_depth.  The parser and the document's
-// destructor then never see deeper nesting.
-bool nesting_within_limit(std::string_view text, size_t& at) {
-  int depth = 0;
-  bool in_string = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (in_string) {
-      if (c == '\\')
-        ++i;
-      else if (c == '"')
-        in_string = false;
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '{' || c == '[') {
-      if (++depth > most_summary_depth) {
-        at = i + 1;
-        return false;
-      }
-    } else if (c == '}' || c == ']') {
-      --depth;
-    }
-  }
-  return true;
-}
-
-// Outside text fit for a one-line message: non-printing bytes replaced,
-// its length bounded.
-std::string printable(std::string text) {
-  constexpr size_t most = 160;
-  if (text.size() > most) text = text.substr(0, most) + "...";
-  for (char& c : text)
-    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f) c = '?';
-  return text;
-}
-// The parser's message without the library's prefix and position.
-std::string parser_message(const std::string& message) {
-  const size_t colon = message.find(": ");
-  return printable(colon == std::string::npos ? message : message.substr(colon + 2));
-}
 
 // The members of the summary, read with their checks; `why` names the first
 // member that fails, by its path ("settings.ENERGY", "selections.1.events").
@@ -218,7 +177,7 @@ constexpr int64_t most_key = std::numeric_limits<int32_t>::max();
 // the nesting that is too deep, or the key an object repeats.
 bool parse_document(std::string_view text, ordered_json& document, std::string& why) {
   size_t deep = 0;
-  if (!nesting_within_limit(text, deep)) {
+  if (!nesting_within_limit(text, most_summary_depth, deep)) {
     why = "nested deeper than " + std::to_string(most_summary_depth) + " levels at byte " +
           std::to_string(deep);
     return false;
@@ -482,6 +441,20 @@ bool parse_summary(std::string_view text, run_summary& out, std::string& why) {
           model_result m;
           if (!read.model((*spread)[k], at + "spread." + std::to_string(k), m)) return false;
           r.spread.push_back(std::move(m));
+        }
+      }
+      if (const auto histograms = one.find("distributions"); histograms != one.end()) {
+        if (r.name.empty()) return read.refuse(at + "distributions", "belong to named selections only");
+        if (!histograms->is_array()) return read.refuse(at + "distributions", "is not a list");
+        for (size_t k = 0; k < histograms->size(); ++k) {
+          histogram h;
+          std::string why;
+          if (!histogram_from_json(nlohmann::json((*histograms)[k]), h, why))
+            return read.refuse(at + "distributions." + std::to_string(k), why);
+          for (const histogram& other : r.distributions)
+            if (other.name() == h.name())
+              return read.refuse(at + "distributions." + std::to_string(k), "repeats the histogram " + h.name());
+          r.distributions.push_back(std::move(h));
         }
       }
       s.selections.push_back(std::move(r));

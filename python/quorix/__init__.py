@@ -34,7 +34,7 @@ Error.__doc__ = ("A refused run: the program's one-line message; .status is the 
                  "program's exit status (1 files and settings, 2 card keys and values).")
 
 __all__ = ["Error", "run", "Generator", "Batch", "read_summary", "merge",
-           "selection_arrays", "dsigma_dz", "program"]
+           "selection_arrays", "named_selection", "dsigma_dz", "program"]
 
 
 def program():
@@ -195,15 +195,21 @@ def read_summary(path):
         return json.load(f)
 
 
-def merge(out, jobs, histograms=None, expected_jobs=None, incomplete=False):
+def merge(out, jobs, histograms=None, expected_jobs=None, incomplete=False,
+          distributions=None, yoda=None):
     """Merges jobs' summaries into `out` as `quorix merge` does (the program
     itself is run) and returns the merged summary: histograms adds their
-    histogram files into that file, expected_jobs is --jobs N (the run's
+    histogram files into that file, distributions and yoda write the named
+    selections' merged distributions as JSON and YODA text, expected_jobs is --jobs N (the run's
     number of jobs), incomplete lets interrupted jobs in.  Jobs it refuses
     raise Error with its one-line message and exit status, nothing written."""
     args = [program(), "merge", os.fspath(out)] + [os.fspath(j) for j in jobs]
     if histograms is not None:
         args += ["--histograms", os.fspath(histograms)]
+    if distributions is not None:
+        args += ["--distributions", os.fspath(distributions)]
+    if yoda is not None:
+        args += ["--yoda", os.fspath(yoda)]
     if expected_jobs is not None:
         args += ["--jobs", str(int(expected_jobs))]
     if incomplete:
@@ -224,13 +230,25 @@ def merge(out, jobs, histograms=None, expected_jobs=None, incomplete=False):
 
 def selection_arrays(summary, kind):
     """The selections of one kind ("bare" or "calo") of a summary, by zmin,
-    as arrays: zmin, events, xsec_nb, error_nb, sum_weights."""
-    rows = sorted((s for s in summary.get("selections", []) if s["kind"] == kind),
+    as arrays: zmin, events, xsec_nb, error_nb, sum_weights.  Named
+    selections (with their own cuts, "name" and "cuts") are not among them:
+    see named_selection."""
+    rows = sorted((s for s in summary.get("selections", [])
+                   if s["kind"] == kind and "name" not in s),
                   key=lambda s: s["zmin"])
     if not rows:
         raise ValueError("the summary has no %s selection" % kind)
     return {name: np.array([r[name] for r in rows])
             for name in ("zmin", "events", "xsec_nb", "error_nb", "sum_weights")}
+
+
+def named_selection(summary, name):
+    """The named selection `name` of a summary (a dict with its cuts, sums,
+    cross-section, theory spread and distributions); KeyError without it."""
+    for s in summary.get("selections", []):
+        if s.get("name") == name:
+            return s
+    raise KeyError("the summary has no selection named %s" % name)
 
 
 def dsigma_dz(summary, kind):

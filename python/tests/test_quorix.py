@@ -220,6 +220,58 @@ summary = "program.json"
             del r["run"]["output"]
         self.assertEqual(mine, theirs)
 
+    def test_luminometer_card_equals_program(self):
+        # Beams crossing at 30 mrad, named selections measured from the
+        # outgoing beams, their distributions and the theory spread.
+        self.same_summary("""generator = "QUORX4"
+events = 3000
+seed = 41
+weighted = true
+theory_spread = true
+[beams]
+electron_gev = 45.5935
+crossing_mrad = 30
+[selections.lumi]
+kind = "calo"
+axes = "beams"
+theta_mrad = [30, 50]
+energy_fraction = 0.5
+distributions = ["z", "acoplanarity"]
+[output]
+summary = "program.json"
+""")
+        summary = quorix.read_summary("python.json")
+        lumi = quorix.named_selection(summary, "lumi")
+        self.assertEqual([m["slot"] for m in lumi["spread"]], [141, 140, 172, 171])
+        self.assertEqual([h["name"] for h in lumi["distributions"]], ["z", "acoplanarity"])
+        self.assertEqual(summary["beams"]["crossing_rad"], 0.03)
+
+    def test_laboratory_events_equal_program(self):
+        # The batches hold the events taken into the laboratory, as the
+        # program's event file does, with the laboratory beams.
+        with open("run.toml", "w") as f:
+            f.write("""generator = "QUORX4"
+events = 500
+seed = 43
+[beams]
+electron_gev = 7.0
+positron_gev = 4.0
+crossing_mrad = 83
+""")
+        program("--card", "run.toml", "--hepmc", "program.hepmc")
+        _, leptons, photons, _, _ = read_hepmc("program.hepmc")
+        got_l, got_p = [], []
+        with quorix.Generator("run.toml", output={"report": "python.16"}) as gen:
+            for batch in gen.batches(128):
+                got_l.append(batch.leptons)
+                got_p.append(batch.photons)
+            gen.finish()
+        for mine, theirs in ((np.concatenate(got_l), leptons), (np.concatenate(got_p), photons)):
+            self.assertTrue(np.array_equal(mine.view(np.int64), theirs.view(np.int64)))
+        # The unequal beams move the centre of mass along z: the leptons'
+        # summed pz is far from zero.
+        self.assertGreater(float(np.sum(leptons[:, :, 2])) / len(leptons), 1.0)
+
     def test_peltra_selections_equal_program(self):
         # PELTRA's selections add its soft and hard parts as its cross-section does.
         self.same_summary(self.CARD.replace('generator = "QUORX4"', 'generator = "PELTRA"'))

@@ -541,3 +541,94 @@ TEST_F(MergeSpread, JobsDifferingInCutsSpreadOrBeamsAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two jobs of one luminometer card whose named selection makes
+// distributions: d1.json and d2.json, with their own distributions files.
+class MergeDistributions : public Merge {
+ protected:
+  void SetUp() override {
+    Merge::SetUp();
+    write_text("lumi.toml", R"(generator = "QUORX4"
+events = 400
+weighted = true
+[beams]
+electron_gev = 45.5935
+crossing_mrad = 30
+[selections.lumi]
+kind = "calo"
+axes = "beams"
+theta_mrad = [30, 50]
+distributions = ["z", "photons"]
+)");
+    for (const char* n : {"1", "2"}) {
+      const program_result r =
+          run_program({"--card", "lumi.toml", "--seed", n, "--summary", std::string("d") + n + ".json",
+                       "--distributions", std::string("d") + n + ".dist.json", "--report",
+                       std::string("d") + n + ".16"});
+      ASSERT_EQ(r.status, 0) << r.err;
+    }
+  }
+  static ordered_json histograms(const std::string& file) {
+    return ordered_json::parse(read_file(file))["distributions"][0]["histograms"];
+  }
+};
+
+}  // namespace
+
+TEST_F(MergeDistributions, BinsAddUpExactlyAndAreWrittenAsJsonAndYoda) {
+  const program_result r = run_program(
+      {"merge", "m.json", "d1.json", "d2.json", "--distributions", "m.dist.json", "--yoda", "m.yoda"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const ordered_json a = histograms("d1.dist.json"), b = histograms("d2.dist.json");
+  const ordered_json m = histograms("m.dist.json");
+  ASSERT_EQ(m.size(), 2u);
+  for (size_t k = 0; k < m.size(); ++k) {
+    SCOPED_TRACE(m[k]["name"].get<std::string>());
+    for (const char* sum : {"entries", "sumw", "sumw2", "sumwx", "sumwx2"}) {
+      const ordered_json &x = a[k]["contents"][sum], &y = b[k]["contents"][sum], &z = m[k]["contents"][sum];
+      ASSERT_EQ(z.size(), x.size());
+      for (size_t i = 0; i < z.size(); ++i) EXPECT_EQ(z[i].get<double>(), x[i].get<double>() + y[i].get<double>());
+    }
+  }
+  // The merged summary holds the same sums, and the YODA text their blocks.
+  EXPECT_EQ(ordered_json::parse(read_file("m.json"))["selections"][0]["distributions"][0]["contents"],
+            m[0]["contents"]);
+  const std::string yoda = read_file("m.yoda");
+  EXPECT_NE(yoda.find("BEGIN YODA_HISTO1D_V2 /QUORIX/lumi/z\n"), std::string::npos);
+  EXPECT_NE(yoda.find("BEGIN YODA_HISTO1D_V2 /QUORIX/lumi/photons\n"), std::string::npos);
+}
+
+TEST_F(MergeDistributions, JobsWhoseBinsDifferAreRefused) {
+  // Cuts that agree but bins that do not (a hand-edited job) do not add up;
+  // the reason is the histograms' own.
+  quorix::tools::histogram z1("z", "z", {51, 0.0, 1.02}), z2("z", "z", {51, 0.0, 1.03});
+  std::string bins_why;
+  ASSERT_FALSE(z1.add(z2, bins_why));
+  ordered_json d = ordered_json::parse(read_file("d2.json"));
+  d["selections"][0]["distributions"][0]["max"] = 1.03;
+  write_text("bins.json", d.dump(2));
+  d["selections"][0]["distributions"][1]["name"] = "z";
+  write_text("bad.json", d.dump(2));
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"merge", "m.json", "d1.json", "bins.json"},
+       "quorix merge: the distributions of the selection lumi (calo) do not add up: " + bins_why},
+      {{"merge", "m.json", "d1.json", "bad.json"},
+       "quorix merge: cannot use the job bad.json: field \"selections.0.distributions.1\" repeats the histogram z"},
+      {{"merge", "m.json", "j1.json", "j2.json", "--yoda", "m.yoda"},
+       "quorix merge: --yoda: the jobs hold no distributions"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const program_result r = run_program(c.args);
+    EXPECT_EQ(r.status, c.args.back() == "m.yoda" ? 2 : 1);
+    EXPECT_EQ(r.err, c.message + "\n");
+    EXPECT_FALSE(exists("m.json"));
+    EXPECT_FALSE(exists("m.yoda"));
+    EXPECT_TRUE(leftovers().empty());
+  }
+}

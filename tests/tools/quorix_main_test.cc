@@ -1314,8 +1314,10 @@ TEST(QuorixProgram, MergedJobsAreOneRun) {
        "quorix merge: OUT.json and --histograms name the same file"},
       {{"j1.json", "--bogus"},
        "quorix merge: unknown option --bogus (usage: quorix merge OUT.json JOB.json... "
-       "[--histograms FILE] [--jobs N] [--incomplete])"},
-      {{}, "quorix merge: usage: quorix merge OUT.json JOB.json... [--histograms FILE] [--jobs N] [--incomplete]"},
+       "[--histograms FILE] [--distributions FILE] [--yoda FILE] [--jobs N] [--incomplete])"},
+      {{},
+       "quorix merge: usage: quorix merge OUT.json JOB.json... [--histograms FILE] [--distributions FILE] "
+       "[--yoda FILE] [--jobs N] [--incomplete]"},
   };
   for (const error_case& c : refused) {
     SCOPED_TRACE(c.message);
