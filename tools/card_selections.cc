@@ -190,6 +190,12 @@ bool card_reader::named(named_selection& s, const std::string& key, const toml::
     }
     return true;
   }
+  if (item == "against") {
+    if (!text(value, key, t)) return false;
+    if (!usable_selection_name(t)) return wrong(value, key, "must name another selection ([selections.NAME])");
+    s.against = t;
+    return true;
+  }
   if (item == "zmin" || item == "sprime_min") {
     if (!number(value, key, x)) return false;
     if (!(x >= 0 && x < 1)) return wrong(value, key, "needs 0 <= value < 1");
@@ -220,7 +226,7 @@ bool card_reader::named(named_selection& s, const std::string& key, const toml::
                "unknown key (a selection holds kind, frame, axes, theta_mrad, electron_theta_mrad, "
                "positron_theta_mrad, phi_deg, electron_phi_deg, positron_phi_deg, energy_fraction, "
                "electron_energy_fraction, positron_energy_fraction, cone_mrad, acollinearity_mrad, "
-               "acoplanarity_mrad, zmin, sprime_min, distributions, bins; angles in rad, mrad or deg)");
+               "acoplanarity_mrad, zmin, sprime_min, against, distributions, bins; angles in rad, mrad or deg)");
 }
 
 bool card_reader::bins(named_selection& s, const std::string& key, const toml::node& value) {

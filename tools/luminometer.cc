@@ -126,6 +126,7 @@ nlohmann::ordered_json selection_record(const named_selection& s) {
   if (s.sprime_min) j["sprime_min"] = *s.sprime_min;
   if (s.acollinearity_max) j["acollinearity_rad"] = *s.acollinearity_max;
   if (s.acoplanarity_max) j["acoplanarity_rad"] = *s.acoplanarity_max;
+  if (s.against) j["against"] = *s.against;
   ordered_json names = ordered_json::array();
   ordered_json bins = ordered_json::object();
   for (const named_selection::distribution& d : s.distributions) {
@@ -141,7 +142,11 @@ named_selections::named_selections(const std::vector<named_selection>& selection
                                    bool spread)
     : selections_(selections), frame_(frame), spread_(spread), sums_(selections.size()),
       part_sums_{std::vector<sums>(selections.size()), std::vector<sums>(selections.size())},
+      against_(selections.size(), -1), against_squares_(selections.size()), inside_(selections.size()),
       spreads_(selections.size()), values_(selections.size()) {
+  for (size_t i = 0; i < selections_.size(); ++i)
+    for (size_t j = 0; j < selections_.size(); ++j)
+      if (selections_[i].against && *selections_[i].against == selections_[j].name) against_[i] = static_cast<int>(j);
   for (const named_selection& s : selections_) {
     // The side's own axis: the outgoing beam line in the laboratory, the z
     // axis otherwise; a rotation about y takes +z (e- side) or -z (e+ side)
@@ -304,7 +309,8 @@ bool named_selections::add(const quorix_momset& lab_event, double weight, const 
     const size_t m = measured_by_[i];
     if (m == i) values_[i] = evaluate(i, lab_event, azimuths_[i] != 0);
     const lumi_values& v = values_[m];
-    if (!passes(i, v)) continue;
+    inside_[i] = passes(i, v);
+    if (!inside_[i]) continue;
     any = true;
     sums& s = sums_[i];
     ++s.events;
@@ -319,7 +325,20 @@ bool named_selections::add(const quorix_momset& lab_event, double weight, const 
     const std::vector<named_selection::distribution>& d = selections_[i].distributions;
     for (size_t k = 0; k < h.size(); ++k) h[k].fill(v[d[k].variable], weight);
   }
+  for (size_t i = 0; i < selections_.size(); ++i)
+    if (against_[i] >= 0 && inside_[i] != inside_[static_cast<size_t>(against_[i])])
+      against_squares_[i] += weight * weight;
   return any;
+}
+
+void compare_selections(model_result& m, double sigma_gen_nb, int64_t events, double sum_weights,
+                        double own_weights) {
+  if (events <= 0 || sum_weights == 0) return;
+  const double n = static_cast<double>(events);
+  const double c = sigma_gen_nb * n / sum_weights;
+  const double shift = (own_weights - m.sum_weights) / n;
+  m.difference_nb = c * shift;
+  m.difference_error_nb = c * std::sqrt(std::fmax(0.0, m.sum_squared_differences / n - shift * shift) / n);
 }
 
 void named_selections::stratify(double sigma_without_photons_nb, double sigma_with_photons_nb) {
@@ -367,6 +386,20 @@ std::vector<selection_result> named_selections::results(bool weighted, double si
     if (spread_) r.spread = spread_results(spreads_[i], sigma_gen_nb, events, sum_weights);
     r.distributions = histograms_[i];
     out.push_back(std::move(r));
+  }
+  // The comparisons, once every selection's own result is there.
+  for (size_t i = 0; i < selections_.size(); ++i) {
+    if (against_[i] < 0) continue;
+    const size_t b = static_cast<size_t>(against_[i]);
+    model_result m;
+    m.model = selections_[b].name;
+    m.sum_weights = out[b].sum_weights;
+    m.sum_squared_weights = out[b].sum_squared_weights;
+    m.sum_squared_differences = against_squares_[i];
+    m.cross_section_nb = out[b].cross_section_nb;
+    m.error_nb = out[b].error_nb;
+    compare_selections(m, sigma_gen_nb, events, sum_weights, out[i].sum_weights);
+    out[i].against = m;
   }
   return out;
 }

@@ -61,6 +61,10 @@ struct named_selection {
   double cone = default_cone;  // rad, calo
   std::optional<double> zmin, sprime_min;                   // z > zmin, s'/s > sprime_min
   std::optional<double> acollinearity_max, acoplanarity_max;  // rad, <= the maximum
+  // Another named selection whose cross-section on the same events this one
+  // is compared with: the difference and its error from the events inside
+  // exactly one of the two.
+  std::optional<std::string> against;
   // The distributions made, each with its bins (unset: resolved to the
   // default binning of the variable).
   struct distribution {
@@ -71,6 +75,14 @@ struct named_selection {
 };
 
 bool usable_selection_name(const std::string& name);
+
+// Selection A against B on the same events: with C = sigma_gen N / S,
+// sigma_A - sigma_B = C (S_A - S_B) / N and its error
+// C sqrt(max(0, D2/N - ((S_A - S_B)/N)**2) / N), D2 the sum of w**2 over the
+// events inside exactly one of the two (m.sum_weights is S_B, and
+// m.sum_squared_differences D2); unweighted events have w = 1, S = N.
+void compare_selections(model_result& m, double sigma_gen_nb, int64_t events, double sum_weights,
+                        double own_weights);
 // The default bins of a variable for a resolved selection at sqrt(s) (GeV).
 binning default_binning(lumi_variable v, const named_selection& s, double sqrt_s);
 // Every distribution, each with its default bins.
@@ -141,6 +153,12 @@ class named_selections {
   std::vector<char> azimuths_;
   std::vector<lumi_values> values_;
   std::vector<sums> sums_;
+  // Per selection: the index of the one it is compared with (-1: none),
+  // the sum of w**2 over the events inside exactly one of the two, and
+  // whether the event being added is inside.
+  std::vector<int> against_;
+  std::vector<double> against_squares_;
+  std::vector<char> inside_;
   // The same split by the event's part ([0] without photons, [1] with), and
   // every event of each part, for PELTRA's two parts.
   std::vector<sums> part_sums_[2];

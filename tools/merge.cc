@@ -169,6 +169,14 @@ int merge_main(const std::vector<std::string_view>& args) {
     std::string why;
     if (!read_summary(jobs[j], parts[j], why))
       merge_fail(file_error, "cannot use the job " + jobs[j] + ": " + why);
+    // A comparison with another selection adds up as a model of the spread
+    // does: it joins the spread (slot 0) until the merged result is made.
+    for (selection_result& r : parts[j].selections)
+      if (r.against) {
+        r.spread.push_back(*r.against);
+        r.spread.back().slot = 0;
+        r.against.reset();
+      }
     if (!parts[j].complete) {
       if (!take_incomplete)
         merge_fail(file_error, "the job " + jobs[j] +
@@ -399,6 +407,11 @@ int merge_main(const std::vector<std::string_view>& args) {
           attempts > 0 ? std::sqrt(sums.squared_difference_errors) / attempts : 0.0;
     }
   }
+  for (selection_result& r : total.selections)
+    if (!r.spread.empty() && r.spread.back().slot == 0) {
+      r.against = r.spread.back();
+      r.spread.pop_back();
+    }
   total.histograms = histograms_out;
   // The merged run's record is what its jobs share, when all of them have one.
   const bool recorded = std::all_of(parts.begin(), parts.end(),

@@ -329,6 +329,13 @@ refusal prepare_plan(const run_request& card, const run_request& options, const 
   plan.asymmetric = r.narrow.has_value();
   if (r.narrow) plan.narrow = *r.narrow;
   plan.named = r.named;
+  for (const named_selection& n : plan.named) {
+    if (!n.against) continue;
+    const std::string where = r.origin_of("selections." + n.name) + ": against = \"" + *n.against + "\"";
+    if (*n.against == n.name) return {usage_error, where + ": a selection is compared with another one"};
+    if (std::none_of(plan.named.begin(), plan.named.end(), [&](const named_selection& o) { return o.name == *n.against; }))
+      return {usage_error, where + ": there is no selection of that name"};
+  }
   const bool distributions = std::any_of(plan.named.begin(), plan.named.end(),
                                          [](const named_selection& n) { return !n.distributions.empty(); });
   for (const auto& [file, key] : {std::pair{&plan.distributions_file, "output.distributions"},

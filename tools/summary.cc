@@ -116,6 +116,19 @@ ordered_json summary_document(const run_summary& s) {
         }
         one["spread"] = std::move(spread);
       }
+      if (r.against) {
+        const model_result& m = *r.against;
+        ordered_json against = ordered_json::object();
+        against["selection"] = m.model;
+        against["sum_weights"] = m.sum_weights;
+        against["sum_squared_weights"] = m.sum_squared_weights;
+        against["sum_squared_differences"] = m.sum_squared_differences;
+        against["xsec_nb"] = m.cross_section_nb;
+        against["error_nb"] = m.error_nb;
+        against["difference_nb"] = m.difference_nb;
+        against["difference_error_nb"] = m.difference_error_nb;
+        one["against"] = std::move(against);
+      }
       if (!r.distributions.empty()) {
         ordered_json histograms = ordered_json::array();
         for (const histogram& h : r.distributions) histograms.push_back(histogram_json(h, distribution_scale(s)));
@@ -175,6 +188,25 @@ std::string with_error(const char* format, double value, double error) {
 // weight's cross-section, then each alternative model's, its difference to
 // the main one (from the same events, so with the error of the difference)
 // and that difference relative to the main cross-section.
+// Named selections compared with another on the same events.
+void print_comparisons(const run_summary& s) {
+  const bool any = std::any_of(s.selections.begin(), s.selections.end(),
+                               [](const selection_result& r) { return r.against.has_value(); });
+  if (!any) return;
+  std::printf("\n QUORIX selections against each other (on the same events)\n");
+  std::printf("   %-22s %-22s %-30s %s\n", "selection", "against", "difference (nb)", "relative");
+  for (const selection_result& r : s.selections) {
+    if (!r.against) continue;
+    const model_result& m = *r.against;
+    char relative[64] = "-";
+    if (m.cross_section_nb != 0)
+      std::snprintf(relative, sizeof relative, "%+.4e +- %.2e", m.difference_nb / m.cross_section_nb,
+                    m.difference_error_nb / m.cross_section_nb);
+    std::printf("   %-22s %-22s %-30s %s\n", r.name.c_str(), m.model.c_str(),
+                with_error("%+.6g +- %.4g", m.difference_nb, m.difference_error_nb).c_str(), relative);
+  }
+}
+
 void print_spread(const run_summary& s) {
   const bool any = std::any_of(s.selections.begin(), s.selections.end(),
                                [](const selection_result& r) { return !r.spread.empty(); });
@@ -244,6 +276,7 @@ void print_selections(const run_summary& s) {
                 electron.c_str(), positron.c_str(), cone, r.zmin, static_cast<long long>(r.events),
                 r.cross_section_nb, r.error_nb);
   }
+  print_comparisons(s);
   print_spread(s);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,11 @@ struct selection_result {
   double sum_weights = 0, sum_squared_weights = 0;  // over the events inside
   double cross_section_nb = 0, error_nb = 0;
   std::vector<model_result> spread;  // empty unless the theory spread is asked for
+  // A named selection compared with another on the same events (`against`):
+  // model is the other's name and slot 0; the sums, cross-section and error
+  // are the other's, the difference this one's minus the other's, its error
+  // from the events inside exactly one of the two.
+  std::optional<model_result> against;
   // A named selection's distributions with their raw sums (nb per unit
   // weight: the run's cross-section over its sum of weights).
   std::vector<histogram> distributions;

@@ -443,6 +443,23 @@ bool parse_summary(std::string_view text, run_summary& out, std::string& why) {
           r.spread.push_back(std::move(m));
         }
       }
+      if (const auto against = one.find("against"); against != one.end()) {
+        const std::string path = at + "against";
+        if (r.name.empty()) return read.refuse(path, "belongs to named selections only");
+        if (!against->is_object()) return read.refuse(path, "is not an object");
+        model_result m;
+        const std::string in = path + ".";
+        if (!read.text(*against, in, "selection", m.model) || !read.real(*against, in, "sum_weights", m.sum_weights) ||
+            !read.amount(*against, in, "sum_squared_weights", m.sum_squared_weights) ||
+            !read.amount(*against, in, "sum_squared_differences", m.sum_squared_differences) ||
+            !read.real(*against, in, "xsec_nb", m.cross_section_nb) ||
+            !read.amount(*against, in, "error_nb", m.error_nb) ||
+            !read.real(*against, in, "difference_nb", m.difference_nb) ||
+            !read.amount(*against, in, "difference_error_nb", m.difference_error_nb))
+          return false;
+        if (!read.name(m.model, in + "selection")) return false;
+        r.against = m;
+      }
       if (const auto histograms = one.find("distributions"); histograms != one.end()) {
         if (r.name.empty()) return read.refuse(at + "distributions", "belong to named selections only");
         if (!histograms->is_array()) return read.refuse(at + "distributions", "is not a list");

@@ -51,8 +51,17 @@ TEST(LuminometerProgram, BadCardsAreOneLineAndWriteNothing) {
        "bad.toml:3: selections.a.colour: unknown key (a selection holds kind, frame, axes, "
        "theta_mrad, electron_theta_mrad, positron_theta_mrad, phi_deg, electron_phi_deg, "
        "positron_phi_deg, energy_fraction, electron_energy_fraction, positron_energy_fraction, "
-       "cone_mrad, acollinearity_mrad, acoplanarity_mrad, zmin, sprime_min, distributions, bins; "
-       "angles in rad, mrad or deg)"},
+       "cone_mrad, acollinearity_mrad, acoplanarity_mrad, zmin, sprime_min, against, distributions, "
+       "bins; angles in rad, mrad or deg)"},
+      {"[selections.a]\nagainst = \"a\"\n",
+       {},
+       "bad.toml:1: selections.a: against = \"a\": a selection is compared with another one"},
+      {"[selections.a]\nagainst = \"b\"\n",
+       {},
+       "bad.toml:1: selections.a: against = \"b\": there is no selection of that name"},
+      {"[selections.a]\nagainst = \"b c\"\n",
+       {},
+       "bad.toml:2: selections.a.against: must name another selection ([selections.NAME])"},
       {"[selections.\"a b\"]\ntheta_mrad = [30, 50]\n",
        {},
        "bad.toml:1: selections.a b: a selection's name needs 1 to 64 letters, digits, '_' or '-'"},
