@@ -5,10 +5,12 @@
 // the two, so its variance needs D2 = sum of w**2 over those events, which
 // neither selection's own sums hold:
 //   error = C sqrt(max(0, D2/N - ((S_A - S_B)/N)**2) / N).
-// The run is the program's own (the card and options, the plan, the seed,
-// the generated range, the laboratory frame); each event is then put
-// through each of the two selections once more, alone, by the program's
-// selection code.  Run by hand:
+// The program gives the same with against = B in A's table; this computes
+// it apart from the program's bookkeeping of it, as its check.  The run is
+// the program's own (the card and options, the plan, the seed, the
+// generated range, the laboratory frame); each event is then put through
+// each of the two selections once more, alone, by the program's selection
+// code.  Run by hand:
 //   selection_difference A B --card CARD [quorix run options]
 // prints the run's sums, each selection's sums and cross-section as the
 // program gives them, the events inside exactly one, and the difference;
@@ -16,7 +18,7 @@
 // with its theory spread), for quorix merge.
 // Jobs of other seeds (--task N) combine as quorix merge combines
 // cross-sections: by their attempts, d = sum(n_i d_i) / sum(n_i), error
-// sqrt(sum((n_i e_i)**2)) / sum(n_i).
+// sqrt(sum((n_i e_i)**2)) / sum(n_i); quorix merge adds up their summaries.
 #include <chrono>
 #include <cmath>
 #include <csignal>

@@ -1,8 +1,10 @@
 #!/bin/sh
 # selection_difference against the program on the same card: the run it makes
 # is the program's (the same summary but for the output names), its
-# difference is the two selections' cross-sections subtracted, and a
-# selection the card does not have is one line on standard error, status 2.
+# difference, from each event put through each selection alone, is the
+# program's beams against headon bit for bit and the two cross-sections
+# subtracted, and a selection the card does not have is one line on standard
+# error, status 2.
 #   selection_difference_check.sh QUORIX SELECTION_DIFFERENCE CARD
 set -eu
 quorix=$1 tool=$2 card=$3
@@ -31,6 +33,10 @@ d = lines[("difference", "beams")]
 expected = by_name["beams"]["xsec_nb"] - by_name["headon"]["xsec_nb"]
 if abs(float(d[4]) - expected) > 1e-12 * by_name["headon"]["xsec_nb"] or not float(d[6]) > 0:
     sys.exit("the difference is not sigma_beams - sigma_headon: " + " ".join(d))
+against = by_name["beams"]["against"]
+if against["selection"] != "headon" or (float(d[4]), float(d[6])) != (
+        against["difference_nb"], against["difference_error_nb"]):
+    sys.exit("the difference is not the program's beams against headon: " + " ".join(d))
 PY
 if "$tool" beams nowhere --card "$card" --events 10 --report bad.16 >bad.out 2>bad.err; then
   echo "an unknown selection was accepted"; exit 1

@@ -1,13 +1,10 @@
 #!/bin/sh
 # The numbers of docs/luminometer_numbers.md: the cards of examples/luminometer
 # run as JOBS jobs of EVENTS events each (--task 1..JOBS: seed = the card's
-# seed + task), side by side; the jobs added up by quorix merge; at the Z pole
-# the jobs are those of bench/selection_difference, which makes the
-# program's run and summary and also the difference of the selections beams
-# and headon on the same events, added up by scripts/add_differences.py.
+# seed + task), side by side, and added up by quorix merge.
 #   scripts/luminometer_numbers.sh BUILD OUTDIR [JOBS [EVENTS]]
 # (defaults 8 jobs of 125000000 events: 10^9 events per card, about 7
-# minutes a card on 8 cores).  Prints the tables and the difference.
+# minutes a card on 8 cores).  Prints the tables.
 set -eu
 build=$(cd "$1" && pwd)
 out=$2
@@ -46,14 +43,9 @@ jobs_of() {
   done
 }
 
-jobs_of z_pole bench/selection_difference beams headon --card "$cards/z_pole.toml" --events "$events" \
-  --task TASK --report z_pole.16 --summary z_pole.job.json
-"$build/quorix" merge z_pole.json z_pole.job.*.json >z_pole_merge.txt
-for card in zh_240 top_365; do
+for card in z_pole zh_240 top_365; do
   jobs_of "$card" quorix --card "$cards/$card.toml" --events "$events" --task TASK \
     --report "$card.16" --summary "$card.job.json"
   "$build/quorix" merge "$card.json" "$card".job.*.json >"${card}_merge.txt"
 done
 /usr/bin/python3 "$here/scripts/luminometer_tables.py" z_pole.json zh_240.json top_365.json
-echo
-/usr/bin/python3 "$here/scripts/add_differences.py" z_pole.*.out

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """The luminometer tables of docs/luminometer_numbers.md from merged summaries
 (quorix merge OUT.json JOB.json...) of the cards in examples/luminometer:
-each named selection's cross-section, then each model of the theory spread
-with its difference to the main weight, absolute and relative to it.
+each named selection's cross-section, each model of the theory spread with
+its difference to the main weight, and each selection against another on the
+same events (against = NAME), absolute and relative.
 
   luminometer_tables.py MERGED.json...
 
@@ -50,6 +51,17 @@ def main(paths):
                 d, e, x = m["difference_nb"], m["difference_error_nb"], s["xsec_nb"]
                 print(f"| {energy:.4f} | {s['name']} | {m['model']} | {d:+.3e} ± {e:.1e} | "
                       f"{d / x:+.3e} ± {e / x:.1e} |")
+    print()
+    print("| sqrt(s) (GeV) | selection | against | σ − σ_against (nb) | relative to σ_against |")
+    print("|---|---|---|---|---|")
+    for r in runs:
+        energy = r["settings"]["ENERGY"]
+        for s in r["selections"]:
+            a = s.get("against")
+            if a:
+                d, e, x = a["difference_nb"], a["difference_error_nb"], a["xsec_nb"]
+                print(f"| {energy:.4f} | {s['name']} | {a['selection']} | {d:+.6e} ± {e:.2e} | "
+                      f"{d / x:+.4e} ± {e / x:.2e} |")
 
 
 if __name__ == "__main__":
