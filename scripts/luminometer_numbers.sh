@@ -3,7 +3,7 @@
 # run as JOBS jobs of EVENTS events each (--task 1..JOBS: seed = the card's
 # seed + task), side by side, and added up by quorix merge.
 #   scripts/luminometer_numbers.sh BUILD OUTDIR [JOBS [EVENTS]]
-# (defaults 8 jobs of 125000000 events: 10^9 events per card, about 7
+# (defaults 8 jobs of 125000000 events: 10^9 events per card, about 6
 # minutes a card on 8 cores).  Prints the tables.
 set -eu
 build=$(cd "$1" && pwd)
