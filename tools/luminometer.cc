@@ -140,10 +140,11 @@ nlohmann::ordered_json selection_record(const named_selection& s) {
 
 named_selections::named_selections(const std::vector<named_selection>& selections, const lab_frame& frame,
                                    bool spread)
-    : selections_(selections), frame_(frame), spread_(spread), sums_(selections.size()),
+    : selections_(selections), frame_(frame), spread_(spread), values_(selections.size()),
+      sums_(selections.size()), against_(selections.size(), -1), against_squares_(selections.size()),
+      inside_(selections.size()),
       part_sums_{std::vector<sums>(selections.size()), std::vector<sums>(selections.size())},
-      against_(selections.size(), -1), against_squares_(selections.size()), inside_(selections.size()),
-      spreads_(selections.size()), values_(selections.size()) {
+      spreads_(selections.size()) {
   for (size_t i = 0; i < selections_.size(); ++i)
     for (size_t j = 0; j < selections_.size(); ++j)
       if (selections_[i].against && *selections_[i].against == selections_[j].name) against_[i] = static_cast<int>(j);
