@@ -1,7 +1,6 @@
 // The steps of a run that the run command and a library session share.
 #include "tools/run_parts.h"
 
-
 #include "hist/hist.h"
 #include "multiphoton/multiphoton.h"
 #include "quorix_version.h"
