@@ -301,7 +301,9 @@ lumi_values named_selections::evaluate(size_t i, const quorix_momset& lab_event,
   in_side(positron, fp.c, fp.s, fp.turned, qp);
   const double rho_e = std::sqrt(qe[0] * qe[0] + qe[1] * qe[1]);
   const double rho_p = std::sqrt(qp[0] * qp[0] + qp[1] * qp[1]);
-  if (quick && (electron_windows_[i].outside(rho_e, qe[2]) || positron_windows_[i].outside(rho_p, -qp[2]))) {
+  // A bare group's leptons were told against these very windows above.
+  if (quick && s.kind == selection_kind::calo &&
+      (electron_windows_[i].outside(rho_e, qe[2]) || positron_windows_[i].outside(rho_p, -qp[2]))) {
     v.outside = true;
     return v;
   }
