@@ -57,6 +57,17 @@ photon_products products(const quorix_momz& momz, const quorix_moms& line, int j
 
 }  // namespace
 
+void m2agzi_dilog_arguments(double (&x)[4]) {
+  const double cmsene = QXPAR2.CMSENE;
+  const double s = cmsene * cmsene;
+  const double tr = TRANSR.TRAN;
+  const double sp = minkowski_sum_square(MOMS1.POUT, MOMS2.POUT);
+  x[0] = 1.0 - tr / s;
+  x[1] = tr / s;
+  x[2] = 1.0 - tr / sp;
+  x[3] = tr / sp;
+}
+
 void m2agzi(int32_t mode) { m2agzi(mode, true); }
 
 void m2agzi(int32_t /*mode*/, bool whole_vector) {
@@ -119,9 +130,10 @@ void m2agzi(int32_t /*mode*/, bool whole_vector) {
 
   // Virtual correction of the interference, real and imaginary parts.
   // The dilogarithms at s and s' side by side: Li2(1 - tr/x), Li2(tr/x).
-  const double dilog_arguments[4] = {1.0 - tr / s, tr / s, 1.0 - tr / sp, tr / sp};
+  double dilog_arguments[4];
+  m2agzi_dilog_arguments(dilog_arguments);
   double li2[4];
-  dilogy4(dilog_arguments, li2);
+  dilogy4_kept(dilog_arguments, li2);
   // ln(x / (4 (sqrt(x) - mz)**2 + gamx**2)).
   auto z_log = [mz](double x, double gamx) {
     const double root = std::sqrt(x) - mz;

@@ -48,5 +48,8 @@ void modl2b(int32_t mode, bool whole_vector, bool fixed_order = false);
 // (slots 10-22) only.
 void m2agzi(int32_t mode);
 void m2agzi(int32_t mode, bool whole_vector);
+// The four dilogarithm arguments of m2agzi's virtual correction for the
+// event in MOMS1, MOMS2 and TRANSR: Li2(1 - tr/x), Li2(tr/x) at s and s'.
+void m2agzi_dilog_arguments(double (&x)[4]);
 
 }  // namespace quorix

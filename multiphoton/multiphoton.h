@@ -114,6 +114,8 @@ void qtral(double th, double ext, double exb, double psi, double exw, double exe
 // emin (GeV), with the effective infrared cut delta; trmx2 in GeV**2.
 double wform(double trmx2, const double* p, const double* q, double amel, double delta,
              double emin);
+// The four dilogarithm arguments of wform for p and q.
+void wform_dilog_arguments(const double* p, const double* q, double (&x)[4]);
 // Weights of one line after kino4: wr the product of the angular weights,
 // wa the main weight, wca and wcb the two control weights; the effective
 // infrared cut bcud(PIN, POUT, PHSUM) * del into *delta when given.

@@ -30,6 +30,19 @@ void multiply(double& product, double factor) {
 
 }  // namespace
 
+void wform_dilog_arguments(const double* p, const double* q, double (&x)[4]) {
+  const double e1 = p[3];
+  const double e2 = q[3];
+  const double pq = minkowski(p, q);
+  const double eplus = e1 + e2;
+  const double eminus = e1 - e2;
+  const double qq = std::sqrt(2 * pq + eminus * eminus);
+  x[0] = (qq + eplus) / (qq + eminus);
+  x[1] = (qq - eplus) / (qq - eminus);
+  x[2] = (qq - eplus) / (qq + eminus);
+  x[3] = (qq + eplus) / (qq - eminus);
+}
+
 double wform(double trmx2, const double* p, const double* q, double amel, double delta,
              double emin) {
   const double e1 = p[3];
@@ -46,14 +59,13 @@ double wform(double trmx2, const double* p, const double* q, double amel, double
     last_amel = amel;
   }
   const double d = b * std::log(emin / std::sqrt(e1 * e2) / delta);
-  const double eplus = e1 + e2;
   const double eminus = e1 - e2;
   const double qq = std::sqrt(2 * pq + eminus * eminus);
   const double four_e1e2 = 4 * e1 * e2;
-  const double x[4] = {(qq + eplus) / (qq + eminus), (qq - eplus) / (qq - eminus),
-                       (qq - eplus) / (qq + eminus), (qq + eplus) / (qq - eminus)};
+  double x[4];
+  wform_dilog_arguments(p, q, x);
   double li2[4];
-  dilogy4(x, li2);
+  dilogy4_kept(x, li2);
   const double r = pi2_over_2 - 0.5 * square(std::log(e1 / e2)) -
                    0.25 * square(std::log(square(qq + eminus) / four_e1e2)) -
                    0.25 * square(std::log(square(qq - eminus) / four_e1e2)) - li2[0] - li2[1] -

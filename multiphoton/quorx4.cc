@@ -11,6 +11,7 @@
 #include "io/io.h"
 #include "matrix/matrix.h"
 #include "multiphoton/multiphoton.h"
+#include "numeric/numeric.h"
 #include "random/random.h"
 #include "records/records.h"
 #include "vacpol/vacpol.h"
@@ -374,6 +375,13 @@ void emit_photons(double tran, double& amsp, double& amsq) {
 // control-weight monitors.
 void weigh_lines(attempt_weights& w) {
   const double amel = QXPAR2.AMEL;
+  // The attempt's twelve dilogarithms, both lines' form factors and the Z
+  // correction's, evaluated together ahead of their use.
+  double dilog_arguments[3][4];
+  wform_dilog_arguments(MOMS1.PIN, MOMS1.POUT, dilog_arguments[0]);
+  wform_dilog_arguments(MOMS2.PIN, MOMS2.POUT, dilog_arguments[1]);
+  m2agzi_dilog_arguments(dilog_arguments[2]);
+  dilogy_ahead(dilog_arguments, 3);
   double wa1, wca1, wcb1, wa2, wca2, wcb2;
   piatek(QXPAR2.CMSENE, state.trmx2, amel, state.emin, QXPAR1.DEL, MOMS1, MOMZ1, WGTSUP.WTRP, wa1,
          wca1, wcb1, &w.delta1);

@@ -1,7 +1,9 @@
 // Real dilogarithm Li2(x) for any real x.  The argument is mapped into
 // [-1, 1/2] by the inversion x -> 1/x and the reflection x -> 1-x, and Li2
 // there is summed as a 27-term Chebyshev series by Clenshaw's recurrence.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "numeric/numeric.h"
 
@@ -75,25 +77,83 @@ double dilogy(double x) {
   return m.s * t * (a - b) + m.z;
 }
 
-void dilogy4(const double (&x)[4], double (&li2)[4]) {
-  mapped_argument m[4];
-  double y[4], a[4], b[4];
-  for (int i = 0; i < 4; ++i) {
-    m[i] = map_argument(x[i]);
-    y[i] = 2.666666666666667 * m[i].t + 0.666666666666667;
-    b[i] = series[0];
-    a[i] = y[i] * b[i] + series[1];
+namespace {
+
+// Two lanes of doubles: elementwise IEEE operations, the same as two scalar
+// ones (SSE2 on both x86-64 and i386).
+typedef double lane_pair __attribute__((vector_size(16)));
+
+// Li2 at 2*pairs arguments, the Chebyshev recurrences of all lanes stepped
+// side by side, each with dilogy's operations in dilogy's order.  The
+// recurrence of one argument is a chain of dependent multiplications and
+// additions; running many chains at once keeps the arithmetic units busy.
+template <int pairs>
+void dilogy_lanes(const double* x, double* li2) {
+  constexpr int n = 2 * pairs;
+  mapped_argument m[n];
+  lane_pair y[pairs], a[pairs], b[pairs];
+  for (int i = 0; i < n; ++i) m[i] = map_argument(x[i]);
+  for (int j = 0; j < pairs; ++j) {
+    y[j] = lane_pair{2.666666666666667 * m[2 * j].t, 2.666666666666667 * m[2 * j + 1].t} +
+           0.666666666666667;
+    b[j] = lane_pair{series[0], series[0]};
+    a[j] = y[j] * b[j] + series[1];
   }
-  // The four recurrences are independent: step by step side by side, each
-  // with dilogy's operations in dilogy's order.
+  // Unrolled, so that the partial sums stay in registers.
   for (int k = 3; k <= 26; k += 2) {
-    for (int i = 0; i < 4; ++i) b[i] = y[i] * a[i] - b[i] + series[k - 1];
-    for (int i = 0; i < 4; ++i) a[i] = y[i] * b[i] - a[i] + series[k];
+#pragma GCC unroll 8
+    for (int j = 0; j < pairs; ++j) b[j] = y[j] * a[j] - b[j] + series[k - 1];
+#pragma GCC unroll 8
+    for (int j = 0; j < pairs; ++j) a[j] = y[j] * b[j] - a[j] + series[k];
   }
-  for (int i = 0; i < 4; ++i) {
-    a[i] = y[i] * a[i] - b[i] + series[26];
-    li2[i] = m[i].one ? pi2_over_6 : m[i].s * m[i].t * (a[i] - b[i]) + m[i].z;
+  for (int j = 0; j < pairs; ++j) {
+    a[j] = y[j] * a[j] - b[j] + series[26];
+    const lane_pair d = a[j] - b[j];
+    for (int h = 0; h < 2; ++h) {
+      const mapped_argument& mi = m[2 * j + h];
+      li2[2 * j + h] = mi.one ? pi2_over_6 : mi.s * mi.t * d[h] + mi.z;
+    }
   }
+}
+
+// The values evaluated ahead: up to three groups of four arguments.
+constexpr int kept_groups_most = 3;
+double kept_x[4 * kept_groups_most], kept_li2[4 * kept_groups_most];
+int kept_groups = 0;
+
+bool same_group(const double* a, const double* b) {
+  for (int i = 0; i < 4; ++i)
+    if (std::bit_cast<uint64_t>(a[i]) != std::bit_cast<uint64_t>(b[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+void dilogy4(const double (&x)[4], double (&li2)[4]) { dilogy_lanes<2>(x, li2); }
+
+void dilogy_ahead(const double (*x)[4], int groups) {
+  if (groups < 1 || groups > kept_groups_most) {
+    kept_groups = 0;
+    return;
+  }
+  for (int g = 0; g < groups; ++g)
+    for (int i = 0; i < 4; ++i) kept_x[4 * g + i] = x[g][i];
+  if (groups == 3)
+    dilogy_lanes<6>(kept_x, kept_li2);
+  else if (groups == 2)
+    dilogy_lanes<4>(kept_x, kept_li2);
+  else
+    dilogy_lanes<2>(kept_x, kept_li2);
+  kept_groups = groups;
+}
+
+void dilogy4_kept(const double (&x)[4], double (&li2)[4]) {
+  for (int g = 0; g < kept_groups; ++g) {
+    if (!same_group(x, kept_x + 4 * g)) continue;
+    for (int i = 0; i < 4; ++i) li2[i] = kept_li2[4 * g + i];
+    return;
+  }
+  dilogy4(x, li2);
 }
 
 }  // namespace quorix

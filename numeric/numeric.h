@@ -13,6 +13,12 @@ double dilogy(double x);
 // Li2 at four arguments at once, each the same bits as dilogy's: the four
 // Chebyshev recurrences run side by side.
 void dilogy4(const double (&x)[4], double (&li2)[4]);
+// The dilogarithms of a multiphoton attempt evaluated ahead, side by side:
+// groups (1 to 3) of four arguments.  dilogy4_kept then gives a group whose
+// arguments have the same bits from these values, and evaluates any other
+// group itself; the values are dilogy's bits either way.
+void dilogy_ahead(const double (*x)[4], int groups);
+void dilogy4_kept(const double (&x)[4], double (&li2)[4]);
 
 // Gamma function; prints a message on unit 6 and returns 0 at a pole or when
 // the value is beyond e^174.
