@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -328,3 +329,41 @@ TEST(Mltibr, RandomNumbersPerCall) {
 }
 
 }  // namespace
+
+// Whatever a caller left in NPHOT and the photon rows, rows 1..50 of every
+// component come out as +0 beyond the new photons, and rows 51..100 are not
+// touched: rows written beyond the old NPHOT (one word, -0, NaN, the last
+// row) are found and cleared.
+TEST(Mltibr, RowsBeyondThePhotonsAreZeroWhateverTheCallerWrote) {
+  RANPAR.KeyRnd = 1;
+  const host_run run;
+  struct left_case {
+    int32_t nphot;       // NPHOT as the caller left it
+    int component, row;  // one word written beyond it (row 0: none)
+    double value;
+  };
+  const left_case cases[] = {{0, 0, 0, 0.0},  {3, 0, 0, 0.0},  {2, 2, 37, 5.0}, {2, 3, 50, 1e-300},
+                             {1, 0, 2, -0.0}, {4, 1, 5, NAN},  {-7, 0, 1, 3.0}, {49, 3, 50, 2.0},
+                             {50, 0, 0, 0.0}, {80, 1, 0, 0.0}, {0, 3, 49, -1.0}};
+  for (const left_case& c : cases) {
+    for (int line = 0; line < 20; ++line) {
+      for (auto& column : MOMS1.PHOT) {
+        std::fill(std::begin(column), std::begin(column) + 50, 0.0);
+        std::fill(std::begin(column) + 50, std::end(column), 7.0);
+      }
+      const int32_t held = std::clamp(c.nphot, 0, 50);
+      for (auto& column : MOMS1.PHOT) std::fill(std::begin(column), std::begin(column) + held, 9.0);
+      if (c.row > 0) MOMS1.PHOT[c.component][c.row - 1] = c.value;
+      MOMS1.NPHOT = c.nphot;
+      double amsp, wt;
+      quorix::mltibr(run.draw_transfer(), run.trmx2, amel, run.del, MOMS1, MOMZ1, amsp, wt);
+      const int32_t n = MOMS1.NPHOT;
+      for (int k = 0; k < 4; ++k) {
+        for (int i = n; i < 50; ++i)
+          ASSERT_EQ(std::bit_cast<uint64_t>(MOMS1.PHOT[k][i]), 0u)
+              << "NPHOT " << c.nphot << " component " << k << " row " << i + 1;
+        for (int i = 50; i < 100; ++i) ASSERT_EQ(MOMS1.PHOT[k][i], 7.0);
+      }
+    }
+  }
+}
