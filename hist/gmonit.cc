@@ -51,7 +51,9 @@ void record(int32_t id, double wt, double wtmax, double rn) {
   if (rn * wtmax <= wt) store_word(s + 23) += 1;
 }
 
-void results(int32_t unit, int32_t mode, int32_t id, double& wt, double& wtmax, double& rn) {
+// The store position of monitor id for a query: the lookup, and the stops of
+// a monitor never booked or of a damaged store.
+int32_t queried_start(int32_t unit, int32_t id) {
   const int32_t k = jadres(-id);
   if (k == 0) {
     io::write_list(unit, " +++++++++ STOP in  gmonit ++++++++++++++");
@@ -59,7 +61,11 @@ void results(int32_t unit, int32_t mode, int32_t id, double& wt, double& wtmax, 
     both_units(unit, " lack of initialization, id=", id);
     io::stop();
   }
-  const int32_t s = checked_start(k, -id, " gmonit: damaged histogram, id=");
+  return checked_start(k, -id, " gmonit: damaged histogram, id=");
+}
+
+void results(int32_t unit, int32_t mode, int32_t id, double& wt, double& wtmax, double& rn) {
+  const int32_t s = queried_start(unit, id);
   // The count is kept as a double, exact far beyond the 32-bit range of
   // NEVTOT: the mean and its error use it as it is.
   const double n = store_word(s + 18);
@@ -95,6 +101,15 @@ void results(int32_t unit, int32_t mode, int32_t id, double& wt, double& wtmax, 
 }
 
 }  // namespace
+
+void gmonit_lookup(int32_t id) {
+  const int32_t unit = store_unit();
+  if (id <= 0) {
+    both_units(unit, " =====> Gmonit: wrong id=", id);
+    io::stop();
+  }
+  queried_start(unit, id);
+}
 
 void gmonit_fill(int32_t id, double wt, double wtmax, double rn) {
   if (id > 0)

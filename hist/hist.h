@@ -115,6 +115,10 @@ void gistdo();
 void gmonit(int32_t mode, int32_t id, double& wt, double& wtmax, double& rn);
 // gmonit's mode 0 with the weight, maximum and acceptance number by value.
 void gmonit_fill(int32_t id, double wt, double wtmax, double rn);
+// What a query of monitor id (mode 1) does to the store, its lookup and its
+// checks, without the results: for a caller that repeats a sequence of
+// queries but needs the results of a few.
+void gmonit_lookup(int32_t id);
 
 // The generators' use of the monitors: a monitor of one bin on [0, maximum],
 // one weight with its maximum and acceptance number, and the average with

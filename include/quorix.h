@@ -359,6 +359,10 @@ void quorix(const int32_t* mode, double* xpar, int32_t* npar);
    as mode 1) with nothing printed, for a running cross-section after every
    event. */
 void quorix_results(double* xpar, int32_t* npar);
+/* Of those, XPAR(10) and XPAR(11) alone: the running cross-section in nb
+   and its relative error, with nothing printed and nothing else set (CMONIT
+   may hold another monitor's counts than after quorix_results). */
+void quorix_running_cross_section(double* xsec, double* relative_error);
 void qxclen(void);
 void dumgen(void);
 /* HEPEVT from MOMSET, and prints of the event on a unit.  dumpr: word is an

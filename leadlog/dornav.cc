@@ -412,4 +412,22 @@ void dornav(int32_t mode, double* xpar, int32_t* npar) { qxalog(mode, xpar, npar
 
 void dornav_results(double* xpar, int32_t* npar) { final_report(1, xpar, npar, false); }
 
+void dornav_running_cross_section(double& xsec, double& relative_error) {
+  double awt, erel, zcrud;
+  vesk2w_results(awt, erel, zcrud);
+  const double xcru = zcrud * state.bornc;
+  // The monitors in mode 1's reading order, 101 .. 104, 112 .. 114, 105,
+  // 115, so that the store's lookups are mode 1's; only 104 is evaluated.
+  constexpr int32_t reading_order[9] = {1, 2, 3, 4, 12, 13, 14, 5, 15};
+  for (const int32_t i : reading_order) {
+    if (i != 4) {
+      gmonit_lookup(weight_monitors + i);
+      continue;
+    }
+    const monitor_result m = query_monitor(weight_monitors + i);
+    xsec = xcru * m.average;
+    relative_error = xcru * m.average * m.error / xsec;
+  }
+}
+
 }  // namespace quorix

@@ -25,6 +25,9 @@ void dornav(int32_t mode, double* xpar, int32_t* npar);
 // Exactly the numbers and records of mode 1, without the sampler's line on
 // unit 6: for a running cross-section after every event.
 void dornav_results(double* xpar, int32_t* npar);
+// Of those, the running cross-section (nb) and its relative error, xpar(10)
+// and xpar(11), with the store's lookups of mode 1; nothing else is set.
+void dornav_running_cross_section(double& xsec, double& relative_error);
 
 // Persistent quantities of the driver that tests and benchmarks read.
 struct dornav_quantities {

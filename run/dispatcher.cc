@@ -81,6 +81,18 @@ void quorix_results(double* xpar, int32_t* npar) {
     run_generator(1, xpar, npar);
 }
 
+void quorix_running_cross_section(double& xsec, double& relative_error) {
+  if (keygen == leading_log) {
+    dornav_running_cross_section(xsec, relative_error);
+    return;
+  }
+  double xpar[100];
+  int32_t npar[100];
+  run_generator(1, xpar, npar);
+  xsec = xpar[9];
+  relative_error = xpar[10];
+}
+
 void qxclen() {
   if (WGTALL.WTMAIN == 1.0) {
     for (double& w : WGTALL.WTVEC) w = 0.0;

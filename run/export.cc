@@ -69,6 +69,10 @@ extern "C" QX_VISIBLE void quorix_(const int32_t* mode, double* xpar, int32_t* n
 
 QX_API void quorix_results(double* xpar, int32_t* npar) { quorix::quorix_results(xpar, npar); }
 QX_ALIAS(quorix_results, quorix_results_)
+QX_API void quorix_running_cross_section(double* xsec, double* relative_error) {
+  quorix::quorix_running_cross_section(*xsec, *relative_error);
+}
+QX_ALIAS(quorix_running_cross_section, quorix_running_cross_section_)
 
 QX_API void qxclen() { quorix::qxclen(); }
 QX_ALIAS(qxclen, qxclen_)

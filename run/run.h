@@ -75,6 +75,9 @@ void quorix(int32_t mode, double* xpar, int32_t* npar);
 // running cross-section after every event (DORNAV's mode 1 prints its
 // sampler's line; the others print nothing in mode 1).
 void quorix_results(double* xpar, int32_t* npar);
+// Of those, the running cross-section (nb) and its relative error, xpar(10)
+// and xpar(11): DORNAV evaluates only its main monitor for them.
+void quorix_running_cross_section(double& xsec, double& relative_error);
 // After a generated event: an unweighted event (WTMAIN = 1) loses its weight
 // vector, an event with a zero crude weight loses its final state.
 void qxclen();

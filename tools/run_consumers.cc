@@ -42,10 +42,11 @@ void event_file_consumer::event(int64_t n, double weight) {
   else if (!rejected_)
     return;
   // The running cross-section (nb) and relative error, without printing
-  // (DORNAV's mode 1 would print its sampler's line every event).
-  quorix_results(result_, counts_);
-  if (!file_.write_event(n, weight, result_[9], result_[9] * result_[10], accepted_,
-                         attempts_of(g_, n)))
+  // (DORNAV's mode 1 would print its sampler's line every event) and without
+  // the numbers of mode 1 the file does not carry.
+  double xsec, relative_error;
+  quorix_running_cross_section(xsec, relative_error);
+  if (!file_.write_event(n, weight, xsec, xsec * relative_error, accepted_, attempts_of(g_, n)))
     failed_(file_.error());
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -437,3 +438,47 @@ TEST(DornavLoop, SilentResultsAreModeOnesNumbers) {
 }
 
 }  // namespace
+
+// The running cross-section alone: after every event it is xpar(10) and
+// xpar(11) of quorix_results bit for bit, and a run that asks for it after
+// every event leaves the histogram store (with the lookups' predictions) and
+// its index word for word as a run asking quorix_results does.
+TEST(DornavLoop, RunningCrossSectionIsModeOnesAndLeavesTheStoreAsModeOneDoes) {
+  auto run = [](bool running_only) {
+    return run_in_child([running_only] {
+      dornav_inputs in = dornav_host_inputs();
+      quorix::glimit(quorix::host_store_capacity);
+      const int32_t init = -1, event = 0;
+      capture_stdout([&] { quorix::quorix(&init, in.xpar, in.npar); });
+      std::string text;
+      for (int n = 1; n <= 400; ++n) {
+        capture_stdout([&] { quorix::quorix(&event, in.xpar, in.npar); });
+        double xpar[100] = {}, xsec = 0, relative_error = 0;
+        int32_t npar[100] = {};
+        if (running_only) {
+          quorix_running_cross_section(&xsec, &relative_error);
+        } else {
+          quorix_results(xpar, npar);
+          xsec = xpar[9];
+          relative_error = xpar[10];
+        }
+        char line[64];
+        std::snprintf(line, sizeof line, "%a %a\n", xsec, relative_error);
+        text += line;
+      }
+      uint64_t hash = 1469598103934665603u;  // FNV-1a of the store and its index
+      auto add = [&hash](const void* p, size_t size) {
+        for (size_t i = 0; i < size; ++i)
+          hash = (hash ^ static_cast<const uint8_t*>(p)[i]) * 1099511628211u;
+      };
+      add(&CGLIB, sizeof CGLIB);
+      add(&GIND, sizeof GIND);
+      std::printf("%s%llx\n", text.c_str(), static_cast<unsigned long long>(hash));
+    });
+  };
+  const child_result running = run(true), results = run(false);
+  ASSERT_TRUE(running.returned) << running.output;
+  ASSERT_TRUE(results.returned) << results.output;
+  EXPECT_EQ(running.output, results.output);
+  EXPECT_GT(running.output.size(), 400u * 10);
+}
