@@ -72,12 +72,25 @@ void compute_event_variables(event_variables& e) {
   const double xmax_power = std::pow(1 - PARFUN.ZMIN, eta - e.beta);
   const double r[4] = {PARFUN.R1, PARFUN.R2, PARFUN.R3, PARFUN.R4};
   const double exponent = 1 - e.beta / eta;
+  // The hard fractions' dilogarithms, Li2(f) and Li2(-f/(1-f)), side by side.
+  double dilog_arguments[8], li2[8];
+  int hard = 0;
   for (int i = 0; i < 4; ++i) {
     e.hard[i] = fractions[i] > hard_fraction;
+    if (!e.hard[i]) continue;
+    const double f = fractions[i];
+    dilog_arguments[2 * hard] = f;
+    dilog_arguments[2 * hard + 1] = -f / (1 - f);
+    ++hard;
+  }
+  dilogy_side_by_side(dilog_arguments, li2, 2 * hard);
+  hard = 0;
+  for (int i = 0; i < 4; ++i) {
     const double f = fractions[i];
     e.log1m[i] = e.hard[i] ? std::log(1 - f) : 0.0;
-    e.li2[i] = e.hard[i] ? dilogy(f) : 0.0;
-    e.li2_ratio[i] = e.hard[i] ? dilogy(-f / (1 - f)) : 0.0;
+    e.li2[i] = e.hard[i] ? li2[2 * hard] : 0.0;
+    e.li2_ratio[i] = e.hard[i] ? li2[2 * hard + 1] : 0.0;
+    if (e.hard[i]) ++hard;
     const double base = eta * chi(xx[i]);
     e.xru[i] =
         i < 2 ? base * xmax_power * std::pow(r[i], exponent) : base * std::pow(r[i], exponent);

@@ -131,6 +131,37 @@ bool same_group(const double* a, const double* b) {
 
 void dilogy4(const double (&x)[4], double (&li2)[4]) { dilogy_lanes<2>(x, li2); }
 
+void dilogy_side_by_side(const double* x, double* li2, int n) {
+  double lanes[12] = {}, values[12];
+  if (n <= 0) return;
+  if (n > 12) {
+    dilogy_side_by_side(x + 12, li2 + 12, n - 12);
+    n = 12;
+  }
+  for (int i = 0; i < n; ++i) lanes[i] = x[i];
+  switch ((n + 1) / 2) {
+    case 1:
+      dilogy_lanes<1>(lanes, values);
+      break;
+    case 2:
+      dilogy_lanes<2>(lanes, values);
+      break;
+    case 3:
+      dilogy_lanes<3>(lanes, values);
+      break;
+    case 4:
+      dilogy_lanes<4>(lanes, values);
+      break;
+    case 5:
+      dilogy_lanes<5>(lanes, values);
+      break;
+    default:
+      dilogy_lanes<6>(lanes, values);
+      break;
+  }
+  for (int i = 0; i < n; ++i) li2[i] = values[i];
+}
+
 void dilogy_ahead(const double (*x)[4], int groups) {
   if (groups < 1 || groups > kept_groups_most) {
     kept_groups = 0;

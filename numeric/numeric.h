@@ -13,6 +13,9 @@ double dilogy(double x);
 // Li2 at four arguments at once, each the same bits as dilogy's: the four
 // Chebyshev recurrences run side by side.
 void dilogy4(const double (&x)[4], double (&li2)[4]);
+// Li2 at n independent arguments, their recurrences side by side, each
+// value dilogy's bits.
+void dilogy_side_by_side(const double* x, double* li2, int n);
 // The dilogarithms of a multiphoton attempt evaluated ahead, side by side:
 // groups (1 to 3) of four arguments.  dilogy4_kept then gives a group whose
 // arguments have the same bits from these values, and evaluates any other

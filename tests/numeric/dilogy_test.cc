@@ -118,3 +118,21 @@ TEST(Dilogy, GroupsEvaluatedAheadAreDilogysBitsAndServeOnlyTheirOwnArguments) {
     }
   }
 }
+
+// Any number of arguments side by side, odd counts and more than twelve
+// among them, are dilogy's bits, and nothing is written past the n values.
+TEST(Dilogy, AnyNumberSideBySideAreDilogysBits) {
+  const double arguments[] = {-1e6, -3.7, -1.0, -0.3, 0.0,  1e-300, 0.25, 0.5, 0.9,
+                              1.0,  1.7,  2.0,  15.0, 1e12, -2.5,   0.7,  0.1};
+  const int most = sizeof arguments / sizeof arguments[0];
+  for (int n = 0; n <= most; ++n) {
+    double li2[most + 1];
+    for (double& v : li2) v = 42.0;
+    quorix::dilogy_side_by_side(arguments, li2, n);
+    for (int i = 0; i < n; ++i) {
+      const double expected = quorix::dilogy(arguments[i]);
+      EXPECT_EQ(std::memcmp(&li2[i], &expected, sizeof expected), 0) << n << " " << arguments[i];
+    }
+    for (int i = n; i <= most; ++i) EXPECT_EQ(li2[i], 42.0) << n;
+  }
+}
