@@ -2,11 +2,13 @@
 // events (unweighted; weighted with the whole weight vector and with the main
 // weights only) beside the same attempts' mathematical calls alone - every
 // log, exp, sin, cos, sincos, atan, acos, pow, powf and dilogarithm that the
-// attempts made, with the arguments they made them with, replayed in a loop.
+// attempts made (the dilogarithms one by one or side by side, as the attempts
+// evaluate them), with the arguments they made them with, replayed in a loop.
 // The counter real_over_floor is the distance to the floor.  The calls are
 // captured by the linker's --wrap of those symbols (bench/CMakeLists.txt).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -32,16 +34,25 @@ enum call_kind : unsigned char {
   k_acos,
   k_pow,
   k_powf,
-  k_dilog
+  k_dilog,
+  k_dilog_ahead,        // groups of four dilogarithms evaluated side by side
+  k_dilog_side_by_side  // any number side by side
 };
 struct call {
   call_kind kind;
   double x, y;
+  int32_t first = 0, count = 0;  // the arguments of the dilogarithms side by side
 };
 bool recording = false;
 std::vector<call> calls;
+std::vector<double> dilog_arguments;
 void note(call_kind kind, double x, double y = 0) {
   if (recording) calls.push_back({kind, x, y});
+}
+void note_dilogs(call_kind kind, const double* x, int count) {
+  if (!recording) return;
+  calls.push_back({kind, 0, 0, static_cast<int32_t>(dilog_arguments.size()), count});
+  dilog_arguments.insert(dilog_arguments.end(), x, x + count);
 }
 
 }  // namespace
@@ -57,6 +68,8 @@ double __real_acos(double);
 double __real_pow(double, double);
 float __real_powf(float, float);
 double __real__ZN6quorix6dilogyEd(double);
+void __real__ZN6quorix12dilogy_aheadEPA4_Kdi(const double (*)[4], int);
+void __real__ZN6quorix19dilogy_side_by_sideEPKdPdi(const double*, double*, int);
 double __wrap_log(double x) {
   note(k_log, x);
   return __real_log(x);
@@ -96,6 +109,14 @@ float __wrap_powf(float x, float y) {
 double __wrap__ZN6quorix6dilogyEd(double x) {
   note(k_dilog, x);
   return __real__ZN6quorix6dilogyEd(x);
+}
+void __wrap__ZN6quorix12dilogy_aheadEPA4_Kdi(const double (*x)[4], int groups) {
+  if (groups >= 1 && groups <= 3) note_dilogs(k_dilog_ahead, x[0], 4 * groups);
+  __real__ZN6quorix12dilogy_aheadEPA4_Kdi(x, groups);
+}
+void __wrap__ZN6quorix19dilogy_side_by_sideEPKdPdi(const double* x, double* li2, int n) {
+  if (n > 0) note_dilogs(k_dilog_side_by_side, x, n);
+  __real__ZN6quorix19dilogy_side_by_sideEPKdPdi(x, li2, n);
 }
 }
 
@@ -151,6 +172,17 @@ double replay() {
       case k_dilog:
         sum += __real__ZN6quorix6dilogyEd(k.x);
         break;
+      case k_dilog_ahead:
+        __real__ZN6quorix12dilogy_aheadEPA4_Kdi(
+            reinterpret_cast<const double(*)[4]>(dilog_arguments.data() + k.first), k.count / 4);
+        break;
+      case k_dilog_side_by_side: {
+        double li2[12];
+        __real__ZN6quorix19dilogy_side_by_sideEPKdPdi(dilog_arguments.data() + k.first, li2,
+                                                      std::min(k.count, 12));
+        sum += li2[0];
+        break;
+      }
     }
   }
   return sum;
@@ -175,6 +207,7 @@ void real_and_floor(benchmark::State& state, int32_t key_opt, bool whole) {
     attempts += q.ievent - before;
   }
   calls.clear();
+  dilog_arguments.clear();
   const int64_t captured_before = q.ievent;
   recording = true;
   for (int n = 0; n < 2000; ++n) quorix::quorx4(0, xpar, npar);

@@ -131,7 +131,9 @@ bool same_group(const double* a, const double* b) {
 
 void dilogy4(const double (&x)[4], double (&li2)[4]) { dilogy_lanes<2>(x, li2); }
 
-void dilogy_side_by_side(const double* x, double* li2, int n) {
+// Kept out of line (as dilogy_ahead), so that the benchmark of the floor sees
+// these calls.
+[[gnu::noinline]] void dilogy_side_by_side(const double* x, double* li2, int n) {
   double lanes[12] = {}, values[12];
   if (n <= 0) return;
   if (n > 12) {
@@ -162,7 +164,7 @@ void dilogy_side_by_side(const double* x, double* li2, int n) {
   for (int i = 0; i < n; ++i) li2[i] = values[i];
 }
 
-void dilogy_ahead(const double (*x)[4], int groups) {
+[[gnu::noinline]] void dilogy_ahead(const double (*x)[4], int groups) {
   if (groups < 1 || groups > kept_groups_most) {
     kept_groups = 0;
     return;
