@@ -2,9 +2,7 @@
 // energy fractions uniform in ln v between the infrared cut and 1, Sudakov
 // variables uniform in their logarithm between the collinear limits, and the
 // rescaling of the line's transfer that keeps the event transfer fixed.
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 
 #include "io/io.h"
@@ -27,30 +25,6 @@ int32_t nfail = 0;
 [[noreturn]] void stop_poissg(int32_t nmax) {
   io::write_list(6, " POISSG: TO SMALL OR TO BIG NMAX", nmax);
   io::stop();
-}
-
-// Rows 1..50 of the four components set to zero.  The rows beyond those the
-// line held (NPHOT as it comes in) are zero already unless someone else wrote
-// them: those are read, which costs less than writing them, and written only
-// when one of them is not zero.  Whatever a caller did to NPHOT or the rows,
-// all 50 rows are zero afterwards.
-void clear_photon_rows(double (&phot)[4][100], int32_t nphot) {
-  const int32_t held = nphot < 0 ? 0 : nphot > zeroed_rows ? zeroed_rows : nphot;
-  typedef uint64_t word_pair __attribute__((vector_size(16)));
-  word_pair seen = {0, 0};
-  for (auto& component : phot) {
-    for (int i = 0; i < held; ++i) component[i] = 0;
-    int i = held;
-    if (i % 2 != 0) seen[0] |= std::bit_cast<uint64_t>(component[i++]);
-    for (; i < zeroed_rows; i += 2) {
-      word_pair w;
-      std::memcpy(&w, &component[i], sizeof w);
-      seen |= w;
-    }
-  }
-  if ((seen[0] | seen[1]) == 0) return;
-  for (auto& component : phot)
-    for (int i = held; i < zeroed_rows; ++i) component[i] = 0;
 }
 
 }  // namespace
@@ -91,7 +65,17 @@ void mltibr(double tran, double trmx2, double amel, double del, quorix_moms& lin
   int32_t(&mark)[50] = sudakov.MARK;
   double(&wtang)[50] = sudakov.WTANG;
   wt = 1;
-  clear_photon_rows(phot, nphot);
+  // Component by component: each is one contiguous run of rows, written as
+  // pairs of words (plain stores; a string instruction starts slower).
+  typedef double word_pair __attribute__((vector_size(16)));
+  static_assert(zeroed_rows % 2 == 0);
+  for (auto& component : phot) {
+#pragma GCC unroll 25
+    for (int i = 0; i < zeroed_rows; i += 2) {
+      const word_pair zero = {0.0, 0.0};
+      std::memcpy(&component[i], &zero, sizeof zero);
+    }
+  }
   const double am2 = amel * amel;
   const double dels = am2 / trmx2;
   // The logarithms depend on the run's trmx2, mass and cut only: kept from
