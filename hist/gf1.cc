@@ -21,7 +21,9 @@ int32_t checked_bins(int32_t s, int32_t id, const char* message) {
 int32_t fill_slot(int32_t k, int32_t id, double x, double wt) {
   const char* damaged = " gf1: damaged histogram, id=";
   const int32_t s = checked_start(k, id, damaged);
-  if (decode_word(store_word(s + 4)) != 1) return s;
+  // The type word of a one-dimensional histogram is usually exactly its code.
+  const double type = store_word(s + 4);
+  if (type != code_word(1) && decode_word(type) != 1) return s;
   const int32_t nchx = checked_bins(s, id, damaged);
   slot_nent(k) += 1;
   store_word(s + 18) += 1;

@@ -34,10 +34,10 @@ inline double& store_word(int32_t i) { return CGLIB.BSTORE[i - 1]; }
 // caller may have written: values beyond the 32-bit range are clamped, NaN
 // gives 0.  integer_part truncates; nearest_int rounds halves away from zero.
 inline int32_t integer_part(double v) {
+  if (v > -2147483648.0 && v < 2147483647.0) return static_cast<int32_t>(v);
   if (!(v == v)) return 0;
   if (v >= 2147483647.0) return 2147483647;
-  if (v <= -2147483648.0) return -2147483647 - 1;
-  return static_cast<int32_t>(v);
+  return -2147483647 - 1;
 }
 inline int32_t nearest_int(double v) { return integer_part(v >= 0 ? v + 0.5 : v - 0.5); }
 

@@ -2,7 +2,9 @@
 // limit, titles and text arguments, the fatal box and the booking faults.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "hist/hist.h"
@@ -231,3 +233,38 @@ TEST(Store, DamagedLimitsCannotMoveBookingPastTheStore) {
 }
 
 }  // namespace
+
+// Stored words read as integers, whatever a caller wrote into them: NaN is
+// 0, values beyond the 32-bit range are clamped, others truncate (and round
+// halves away from zero in nearest_int); a type word off its exact code
+// decodes as the code it rounds to.
+TEST(Store, WordsReadAsIntegersStayDefinedForAnyValue) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct word_case {
+    double v;
+    int32_t integer, nearest;
+  };
+  const word_case cases[] = {{0.0, 0, 0},
+                             {-0.0, 0, 0},
+                             {0.9, 0, 1},
+                             {-0.9, 0, -1},
+                             {2.5, 2, 3},
+                             {-2.5, -2, -3},
+                             {2147483646.9, 2147483646, 2147483647},
+                             {2147483647.0, 2147483647, 2147483647},
+                             {1e300, 2147483647, 2147483647},
+                             {inf, 2147483647, 2147483647},
+                             {-2147483647.9, -2147483647, -2147483647 - 1},
+                             {-2147483648.0, -2147483647 - 1, -2147483647 - 1},
+                             {-2147483648.5, -2147483647 - 1, -2147483647 - 1},
+                             {-inf, -2147483647 - 1, -2147483647 - 1},
+                             {std::nan(""), 0, 0}};
+  for (const word_case& c : cases) {
+    EXPECT_EQ(quorix::integer_part(c.v), c.integer) << c.v;
+    EXPECT_EQ(quorix::nearest_int(c.v), c.nearest) << c.v;
+  }
+  EXPECT_EQ(quorix::decode_word(quorix::code_word(1)), 1);
+  EXPECT_EQ(quorix::decode_word(quorix::code_word(1) + 3.0), 1);
+  EXPECT_EQ(quorix::decode_word(quorix::code_word(2)), 2);
+  EXPECT_EQ(quorix::decode_word(std::nan("")), 0);
+}
