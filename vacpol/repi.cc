@@ -71,6 +71,40 @@ doublecomplex_t divide(const doublecomplex_t& a, const doublecomplex_t& c) {
   return q;
 }
 
+#if defined(__x86_64__)
+// On x86-64 libf2c computes in double precision, and for a real argument
+// (imaginary part +0) its square root and logarithm reduce to these
+// operations: sqrt(r) with +0 (|z| = r, sqrt(0.5 (|z| + r))), and ln|r| with
+// atan2(+0, r), where libf2c takes its plain logarithm (|r| more than 0.01
+// from 1).  The same bits without the complex calls; any other argument
+// goes to libf2c.
+bool real_argument(const doublecomplex_t& z) {
+  return z.i == 0.0 && !std::signbit(z.i) && std::isfinite(z.r);
+}
+void square_root(doublecomplex_t* result, doublecomplex_t* z) {
+  if (real_argument(*z) && z->r > 0.0 && z->r < 1e300) {
+    *result = {std::sqrt(z->r), 0.0};
+    return;
+  }
+  z_sqrt(result, z);
+}
+void logarithm(doublecomplex_t* result, doublecomplex_t* z) {
+  if (real_argument(*z) && z->r != 0.0) {
+    const double magnitude = std::fabs(z->r);
+    double distance = magnitude - 1.0;
+    if (distance < 0) distance = -distance;
+    if (distance > 0.01) {
+      *result = {std::log(magnitude), z->r > 0.0 ? 0.0 : std::atan2(0.0, z->r)};
+      return;
+    }
+  }
+  z_log(result, z);
+}
+#else
+void square_root(doublecomplex_t* result, doublecomplex_t* z) { z_sqrt(result, z); }
+void logarithm(doublecomplex_t* result, doublecomplex_t* z) { z_log(result, z); }
+#endif
+
 // Loop function F(s, m) of one lepton: Re Pi_lep = -(alpha/3pi) sum F.
 double loop_function(double s, double m) {
   const double m2 = m * m;
@@ -78,10 +112,10 @@ double loop_function(double s, double m) {
   // beta = sqrt(1 - 4m**2/s), imaginary below threshold 0 < s < 4m**2.
   doublecomplex_t arg{1.0 - 4.0 * m2 / s, 0.0};
   doublecomplex_t beta;
-  z_sqrt(&beta, &arg);
+  square_root(&beta, &arg);
   doublecomplex_t ratio = divide({beta.r - 1.0, beta.i}, {beta.r + 1.0, beta.i});
   doublecomplex_t log_ratio;
-  z_log(&log_ratio, &ratio);
+  logarithm(&log_ratio, &ratio);
   const double re_beta_log = beta.r * log_ratio.r - beta.i * log_ratio.i;
   return 1.0 / 3.0 - (1.0 + 2.0 * m2 / s) * (2.0 + re_beta_log);
 }

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "quorix.h"
 #include "tests/support/child.h"
+#include "vacpol/vacpol.h"
 
 namespace {
 
@@ -105,3 +108,59 @@ TEST(Repi, EachRoutineHasItsOwnFlagAndSmallValuesPrintWithoutLeadingZero) {
 }
 
 }  // namespace
+
+// The leptonic loops through libf2c's complex square root and logarithm,
+// as the loop function is written: the program's value must be these bits
+// for every s, whether it took libf2c's calls or their real-argument form.
+struct libf2c_complex {
+  double r, i;
+};
+extern "C" void z_sqrt(libf2c_complex* result, libf2c_complex* z);
+extern "C" void z_log(libf2c_complex* result, libf2c_complex* z);
+
+double loop_function_through_libf2c(double s, double m) {
+  const double m2 = m * m;
+  if (1000.0 * m2 < std::fabs(s)) return -5.0 / 3.0 - std::log(std::fabs(m2 / s));
+  libf2c_complex arg{1.0 - 4.0 * m2 / s, 0.0}, beta, log_ratio;
+  z_sqrt(&beta, &arg);
+  // Smith's division of (beta - 1) by (beta + 1).
+  const libf2c_complex a{beta.r - 1.0, beta.i}, c{beta.r + 1.0, beta.i};
+  libf2c_complex ratio;
+  if (std::fabs(c.r) <= std::fabs(c.i)) {
+    const double q = c.r / c.i, den = c.i * (1.0 + q * q);
+    ratio = {(a.r * q + a.i) / den, (a.i * q - a.r) / den};
+  } else {
+    const double q = c.i / c.r, den = c.r * (1.0 + q * q);
+    ratio = {(a.r + a.i * q) / den, (a.i - a.r * q) / den};
+  }
+  z_log(&log_ratio, &ratio);
+  const double re_beta_log = beta.r * log_ratio.r - beta.i * log_ratio.i;
+  return 1.0 / 3.0 - (1.0 + 2.0 * m2 / s) * (2.0 + re_beta_log);
+}
+
+TEST(Repi, LeptonicLoopsAreLibf2csBitsForEveryS) {
+  constexpr double alpha_over_3pi = 0.0007742732094082256;
+  constexpr double masses[3] = {0.00051099906, 0.10565839, 1.7841};
+  std::vector<double> points;
+  // Spacelike and timelike, through every lepton's threshold 4m**2, its
+  // logarithmic form's bound 1000 m**2 and the region where the ratio of
+  // libf2c's logarithm comes within 1 % of 1.
+  for (double x = 1e-9; x < 1e5; x *= 1.0137) {
+    points.push_back(x);
+    points.push_back(-x);
+  }
+  for (double m : masses)
+    for (double f : {4.0, 1000.0})
+      for (int k = -3; k <= 3; ++k) {
+        const double b = f * m * m;
+        points.push_back(b + k * 1e-15 * b);
+        points.push_back(-(b + k * 1e-15 * b));
+      }
+  for (double s : points) {
+    double sum = 0.0;
+    for (double m : masses) sum += loop_function_through_libf2c(s, m);
+    const double expected = -alpha_over_3pi * sum;
+    const double value = quorix::repi_leptonic(s);
+    ASSERT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << s;
+  }
+}
