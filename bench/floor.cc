@@ -68,7 +68,7 @@ double __real_acos(double);
 double __real_pow(double, double);
 float __real_powf(float, float);
 double __real__ZN6quorix6dilogyEd(double);
-void __real__ZN6quorix12dilogy_aheadEPA4_Kdi(const double (*)[4], int);
+void __real__ZN6quorix12dilogy_aheadEPA4_KdPA4_di(const double (*)[4], double (*)[4], int);
 void __real__ZN6quorix19dilogy_side_by_sideEPKdPdi(const double*, double*, int);
 double __wrap_log(double x) {
   note(k_log, x);
@@ -110,9 +110,10 @@ double __wrap__ZN6quorix6dilogyEd(double x) {
   note(k_dilog, x);
   return __real__ZN6quorix6dilogyEd(x);
 }
-void __wrap__ZN6quorix12dilogy_aheadEPA4_Kdi(const double (*x)[4], int groups) {
+void __wrap__ZN6quorix12dilogy_aheadEPA4_KdPA4_di(const double (*x)[4], double (*li2)[4],
+                                                  int groups) {
   if (groups >= 1 && groups <= 3) note_dilogs(k_dilog_ahead, x[0], 4 * groups);
-  __real__ZN6quorix12dilogy_aheadEPA4_Kdi(x, groups);
+  __real__ZN6quorix12dilogy_aheadEPA4_KdPA4_di(x, li2, groups);
 }
 void __wrap__ZN6quorix19dilogy_side_by_sideEPKdPdi(const double* x, double* li2, int n) {
   if (n > 0) note_dilogs(k_dilog_side_by_side, x, n);
@@ -172,10 +173,14 @@ double replay() {
       case k_dilog:
         sum += __real__ZN6quorix6dilogyEd(k.x);
         break;
-      case k_dilog_ahead:
-        __real__ZN6quorix12dilogy_aheadEPA4_Kdi(
-            reinterpret_cast<const double(*)[4]>(dilog_arguments.data() + k.first), k.count / 4);
+      case k_dilog_ahead: {
+        double li2[3][4];
+        __real__ZN6quorix12dilogy_aheadEPA4_KdPA4_di(
+            reinterpret_cast<const double(*)[4]>(dilog_arguments.data() + k.first), li2,
+            k.count / 4);
+        sum += li2[0][0];
         break;
+      }
       case k_dilog_side_by_side: {
         double li2[12];
         __real__ZN6quorix19dilogy_side_by_sideEPKdPdi(dilog_arguments.data() + k.first, li2,

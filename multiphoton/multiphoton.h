@@ -112,16 +112,20 @@ void qtral(double th, double ext, double exb, double psi, double exw, double exe
 
 // Form factor of a line with incoming p and outgoing q for real photons below
 // emin (GeV), with the effective infrared cut delta; trmx2 in GeV**2.
-double wform(double trmx2, const double* p, const double* q, double amel, double delta,
-             double emin);
+// li2, when given, holds the four dilogarithms of wform_dilog_arguments(p, q)
+// (evaluated by the caller with others side by side).
+double wform(double trmx2, const double* p, const double* q, double amel, double delta, double emin,
+             const double (*li2)[4] = nullptr);
 // The four dilogarithm arguments of wform for p and q.
 void wform_dilog_arguments(const double* p, const double* q, double (&x)[4]);
 // Weights of one line after kino4: wr the product of the angular weights,
 // wa the main weight, wca and wcb the two control weights; the effective
-// infrared cut bcud(PIN, POUT, PHSUM) * del into *delta when given.
+// infrared cut bcud(PIN, POUT, PHSUM) * del into *delta when given;
+// form_factor_li2 as wform's li2 for PIN and POUT.
 void piatek(double cmsene, double trmx2, double amel, double emin, double del,
             const quorix_moms& line, const quorix_momz& sudakov, double& wr, double& wa,
-            double& wca, double& wcb, double* delta = nullptr);
+            double& wca, double& wcb, double* delta = nullptr,
+            const double (*form_factor_li2)[4] = nullptr);
 
 // ---- final photon lists (rempho.cc)
 

@@ -43,8 +43,8 @@ void wform_dilog_arguments(const double* p, const double* q, double (&x)[4]) {
   x[3] = (qq + eplus) / (qq - eminus);
 }
 
-double wform(double trmx2, const double* p, const double* q, double amel, double delta,
-             double emin) {
+double wform(double trmx2, const double* p, const double* q, double amel, double delta, double emin,
+             const double (*li2_given)[4]) {
   const double e1 = p[3];
   const double e2 = q[3];
   const double pq = minkowski(p, q);
@@ -62,10 +62,14 @@ double wform(double trmx2, const double* p, const double* q, double amel, double
   const double eminus = e1 - e2;
   const double qq = std::sqrt(2 * pq + eminus * eminus);
   const double four_e1e2 = 4 * e1 * e2;
-  double x[4];
-  wform_dilog_arguments(p, q, x);
   double li2[4];
-  dilogy4_kept(x, li2);
+  if (li2_given != nullptr) {
+    for (int i = 0; i < 4; ++i) li2[i] = (*li2_given)[i];
+  } else {
+    double x[4];
+    wform_dilog_arguments(p, q, x);
+    dilogy4(x, li2);
+  }
   const double r = pi2_over_2 - 0.5 * square(std::log(e1 / e2)) -
                    0.25 * square(std::log(square(qq + eminus) / four_e1e2)) -
                    0.25 * square(std::log(square(qq - eminus) / four_e1e2)) - li2[0] - li2[1] -
@@ -75,7 +79,7 @@ double wform(double trmx2, const double* p, const double* q, double amel, double
 
 void piatek(double cmsene, double trmx2, double amel, double emin, double del,
             const quorix_moms& line, const quorix_momz& sudakov, double& wr, double& wa,
-            double& wca, double& wcb, double* delta_out) {
+            double& wca, double& wcb, double* delta_out, const double (*form_factor_li2)[4]) {
   int32_t nphot = line.NPHOT;
   const double* pin = line.PIN;
   const double* pout = line.POUT;
@@ -104,7 +108,7 @@ void piatek(double cmsene, double trmx2, double amel, double emin, double del,
   }
   const double delta = bcud(pin, pout, phsum) * del;
   if (delta_out != nullptr) *delta_out = delta;
-  const double f = wform(trmx2, pin, pout, amel, delta, emin);
+  const double f = wform(trmx2, pin, pout, amel, delta, emin, form_factor_li2);
   wca = all_hard * f;
   const double x = 2 * minkowski(pin, pout);
   const double r = std::sqrt(emin * emin / (pin[3] * pout[3]));

@@ -377,16 +377,19 @@ void weigh_lines(attempt_weights& w) {
   const double amel = QXPAR2.AMEL;
   // The attempt's twelve dilogarithms, both lines' form factors and the Z
   // correction's, evaluated together ahead of their use.
+  // The form factors get theirs directly, m2agzi finds its own by their
+  // arguments' bits.
   double dilog_arguments[3][4];
   wform_dilog_arguments(MOMS1.PIN, MOMS1.POUT, dilog_arguments[0]);
   wform_dilog_arguments(MOMS2.PIN, MOMS2.POUT, dilog_arguments[1]);
   m2agzi_dilog_arguments(dilog_arguments[2]);
-  dilogy_ahead(dilog_arguments, 3);
+  double li2[3][4];
+  dilogy_ahead(dilog_arguments, li2, 3);
   double wa1, wca1, wcb1, wa2, wca2, wcb2;
   piatek(QXPAR2.CMSENE, state.trmx2, amel, state.emin, QXPAR1.DEL, MOMS1, MOMZ1, WGTSUP.WTRP, wa1,
-         wca1, wcb1, &w.delta1);
+         wca1, wcb1, &w.delta1, &li2[0]);
   piatek(QXPAR2.CMSENE, state.trmx2, amel, state.emin, QXPAR1.DEL, MOMS2, MOMZ2, WGTSUP.WTRQ, wa2,
-         wca2, wcb2, &w.delta2);
+         wca2, wcb2, &w.delta2, &li2[1]);
   if (state.keyrem == 0) {
     rempho(state.emin, MOMS1, MOMZ1);
     rempho(state.emin, MOMS2, MOMZ2);

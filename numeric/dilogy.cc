@@ -164,7 +164,7 @@ void dilogy4(const double (&x)[4], double (&li2)[4]) { dilogy_lanes<2>(x, li2); 
   for (int i = 0; i < n; ++i) li2[i] = values[i];
 }
 
-[[gnu::noinline]] void dilogy_ahead(const double (*x)[4], int groups) {
+[[gnu::noinline]] void dilogy_ahead(const double (*x)[4], double (*li2)[4], int groups) {
   if (groups < 1 || groups > kept_groups_most) {
     kept_groups = 0;
     return;
@@ -178,6 +178,8 @@ void dilogy4(const double (&x)[4], double (&li2)[4]) { dilogy_lanes<2>(x, li2); 
   else
     dilogy_lanes<2>(kept_x, kept_li2);
   kept_groups = groups;
+  for (int g = 0; g < groups; ++g)
+    for (int i = 0; i < 4; ++i) li2[g][i] = kept_li2[4 * g + i];
 }
 
 void dilogy4_kept(const double (&x)[4], double (&li2)[4]) {

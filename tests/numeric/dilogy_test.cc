@@ -105,8 +105,10 @@ TEST(Dilogy, GroupsEvaluatedAheadAreDilogysBitsAndServeOnlyTheirOwnArguments) {
       double x[3][4];
       for (int g = 0; g < 3; ++g)
         for (int i = 0; i < 4; ++i) x[g][i] = arguments[(first + 5 * g + 3 * i) % n];
-      quorix::dilogy_ahead(x, groups);
+      double ahead[3][4];
+      quorix::dilogy_ahead(x, ahead, groups);
       for (int g = 0; g < 3; ++g) {  // kept groups and, beyond them, fresh ones
+        if (g < groups) expect_dilogys_bits(x[g], ahead[g]);
         double li2[4];
         quorix::dilogy4_kept(x[g], li2);
         expect_dilogys_bits(x[g], li2);
