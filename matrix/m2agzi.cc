@@ -57,6 +57,18 @@ photon_products products(const quorix_momz& momz, const quorix_moms& line, int j
 
 }  // namespace
 
+namespace {
+
+// The dilogarithms evaluated ahead for the inputs s, tr and s' they were
+// made from: m2agzi takes them when its own inputs have the same bits.
+struct kept_dilogarithms {
+  bool known = false;
+  double s, tr, sp;
+  double li2[4];
+} kept;
+
+}  // namespace
+
 void m2agzi_dilog_arguments(double (&x)[4]) {
   const double cmsene = QXPAR2.CMSENE;
   const double s = cmsene * cmsene;
@@ -66,6 +78,15 @@ void m2agzi_dilog_arguments(double (&x)[4]) {
   x[1] = tr / s;
   x[2] = 1.0 - tr / sp;
   x[3] = tr / sp;
+  kept.known = false;
+  kept.s = s;
+  kept.tr = tr;
+  kept.sp = sp;
+}
+
+void m2agzi_keep_dilogs(const double (&li2)[4]) {
+  for (int i = 0; i < 4; ++i) kept.li2[i] = li2[i];
+  kept.known = true;
 }
 
 void m2agzi(int32_t mode) { m2agzi(mode, true); }
@@ -130,10 +151,13 @@ void m2agzi(int32_t /*mode*/, bool whole_vector) {
 
   // Virtual correction of the interference, real and imaginary parts.
   // The dilogarithms at s and s' side by side: Li2(1 - tr/x), Li2(tr/x).
-  double dilog_arguments[4];
-  m2agzi_dilog_arguments(dilog_arguments);
   double li2[4];
-  dilogy4_kept(dilog_arguments, li2);
+  if (kept.known && same_bits(s, kept.s) && same_bits(tr, kept.tr) && same_bits(sp, kept.sp)) {
+    for (int i = 0; i < 4; ++i) li2[i] = kept.li2[i];
+  } else {
+    const double dilog_arguments[4] = {1.0 - tr / s, tr / s, 1.0 - tr / sp, tr / sp};
+    dilogy4(dilog_arguments, li2);
+  }
   // ln(x / (4 (sqrt(x) - mz)**2 + gamx**2)).
   auto z_log = [mz](double x, double gamx) {
     const double root = std::sqrt(x) - mz;

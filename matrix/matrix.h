@@ -51,5 +51,8 @@ void m2agzi(int32_t mode, bool whole_vector);
 // The four dilogarithm arguments of m2agzi's virtual correction for the
 // event in MOMS1, MOMS2 and TRANSR: Li2(1 - tr/x), Li2(tr/x) at s and s'.
 void m2agzi_dilog_arguments(double (&x)[4]);
+// Their four values, for the inputs of the last m2agzi_dilog_arguments: m2agzi
+// takes them while its inputs have the same bits.
+void m2agzi_keep_dilogs(const double (&li2)[4]);
 
 }  // namespace quorix

@@ -377,14 +377,15 @@ void weigh_lines(attempt_weights& w) {
   const double amel = QXPAR2.AMEL;
   // The attempt's twelve dilogarithms, both lines' form factors and the Z
   // correction's, evaluated together ahead of their use.
-  // The form factors get theirs directly, m2agzi finds its own by their
-  // arguments' bits.
+  // The form factors get theirs directly, m2agzi finds its own by its
+  // inputs' bits.
   double dilog_arguments[3][4];
   wform_dilog_arguments(MOMS1.PIN, MOMS1.POUT, dilog_arguments[0]);
   wform_dilog_arguments(MOMS2.PIN, MOMS2.POUT, dilog_arguments[1]);
   m2agzi_dilog_arguments(dilog_arguments[2]);
   double li2[3][4];
   dilogy_ahead(dilog_arguments, li2, 3);
+  m2agzi_keep_dilogs(li2[2]);
   double wa1, wca1, wcb1, wa2, wca2, wcb2;
   piatek(QXPAR2.CMSENE, state.trmx2, amel, state.emin, QXPAR1.DEL, MOMS1, MOMZ1, WGTSUP.WTRP, wa1,
          wca1, wcb1, &w.delta1, &li2[0]);

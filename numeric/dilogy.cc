@@ -1,9 +1,7 @@
 // Real dilogarithm Li2(x) for any real x.  The argument is mapped into
 // [-1, 1/2] by the inversion x -> 1/x and the reflection x -> 1-x, and Li2
 // there is summed as a 27-term Chebyshev series by Clenshaw's recurrence.
-#include <bit>
 #include <cmath>
-#include <cstdint>
 
 #include "numeric/numeric.h"
 
@@ -116,17 +114,6 @@ void dilogy_lanes(const double* x, double* li2) {
   }
 }
 
-// The values evaluated ahead: up to three groups of four arguments.
-constexpr int kept_groups_most = 3;
-double kept_x[4 * kept_groups_most], kept_li2[4 * kept_groups_most];
-int kept_groups = 0;
-
-bool same_group(const double* a, const double* b) {
-  for (int i = 0; i < 4; ++i)
-    if (std::bit_cast<uint64_t>(a[i]) != std::bit_cast<uint64_t>(b[i])) return false;
-  return true;
-}
-
 }  // namespace
 
 void dilogy4(const double (&x)[4], double (&li2)[4]) { dilogy_lanes<2>(x, li2); }
@@ -165,30 +152,18 @@ void dilogy4(const double (&x)[4], double (&li2)[4]) { dilogy_lanes<2>(x, li2); 
 }
 
 [[gnu::noinline]] void dilogy_ahead(const double (*x)[4], double (*li2)[4], int groups) {
-  if (groups < 1 || groups > kept_groups_most) {
-    kept_groups = 0;
-    return;
-  }
+  if (groups < 1 || groups > 3) return;
+  double lanes[12], values[12];
   for (int g = 0; g < groups; ++g)
-    for (int i = 0; i < 4; ++i) kept_x[4 * g + i] = x[g][i];
+    for (int i = 0; i < 4; ++i) lanes[4 * g + i] = x[g][i];
   if (groups == 3)
-    dilogy_lanes<6>(kept_x, kept_li2);
+    dilogy_lanes<6>(lanes, values);
   else if (groups == 2)
-    dilogy_lanes<4>(kept_x, kept_li2);
+    dilogy_lanes<4>(lanes, values);
   else
-    dilogy_lanes<2>(kept_x, kept_li2);
-  kept_groups = groups;
+    dilogy_lanes<2>(lanes, values);
   for (int g = 0; g < groups; ++g)
-    for (int i = 0; i < 4; ++i) li2[g][i] = kept_li2[4 * g + i];
-}
-
-void dilogy4_kept(const double (&x)[4], double (&li2)[4]) {
-  for (int g = 0; g < kept_groups; ++g) {
-    if (!same_group(x, kept_x + 4 * g)) continue;
-    for (int i = 0; i < 4; ++i) li2[i] = kept_li2[4 * g + i];
-    return;
-  }
-  dilogy4(x, li2);
+    for (int i = 0; i < 4; ++i) li2[g][i] = values[4 * g + i];
 }
 
 }  // namespace quorix

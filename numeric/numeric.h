@@ -16,13 +16,10 @@ void dilogy4(const double (&x)[4], double (&li2)[4]);
 // Li2 at n independent arguments, their recurrences side by side, each
 // value dilogy's bits.
 void dilogy_side_by_side(const double* x, double* li2, int n);
-// The dilogarithms of a multiphoton attempt evaluated ahead, side by side:
-// groups (1 to 3) of four arguments, their values into li2.  dilogy4_kept
-// then gives a group whose arguments have the same bits from these values,
-// and evaluates any other group itself; the values are dilogy's bits either
-// way.
+// Groups (1 to 3) of four arguments side by side, their values into li2
+// (another count leaves li2 as it is): a multiphoton attempt's
+// dilogarithms, evaluated together ahead of their use.
 void dilogy_ahead(const double (*x)[4], double (*li2)[4], int groups);
-void dilogy4_kept(const double (&x)[4], double (&li2)[4]);
 
 // Gamma function; prints a message on unit 6 and returns 0 at a pole or when
 // the value is beyond e^174.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "matrix/matrix.h"
+#include "numeric/numeric.h"
 #include "tests/matrix/events.h"
 #include "vacpol/vacpol.h"
 
@@ -133,6 +134,45 @@ TEST(M2agzi, PeakAndGeneralFixedOrderFormsMeet) {
     quorix::m2agzi(1);
     EXPECT_NEAR(slot(81), on_peak, 1e-5 * std::fabs(on_peak));
     EXPECT_NEAR(slot(82), on_peak_vp, 1e-5 * std::fabs(on_peak_vp));
+  }
+}
+
+// Dilogarithms evaluated ahead (as the generator does for an attempt) are
+// taken only while s, the transfer and s' have the bits they were made for:
+// bogus kept values change the weights for the same event, and are left
+// alone once any of the three differs (s and the transfer in their last bit).
+TEST(M2agzi, DilogarithmsKeptAheadServeOnlyTheirOwnInputs) {
+  auto weights = [] {
+    quorix::m2agzi(1);
+    std::vector<double> w;
+    for (int n : checked_slots) w.push_back(slot(n));
+    return w;
+  };
+  const double bogus[4] = {0.5, -0.25, 1.5, 2.0};
+  struct change {
+    const char* name;
+    void (*apply)();
+  };
+  const change changes[] = {
+      {"transfer", [] { TRANSR.TRAN = std::nextafter(TRANSR.TRAN, 10.0); }},
+      {"s'", [] { MOMS2.POUT[3] *= 1.0 + 1e-12; }},
+      {"s", [] { QXPAR2.CMSENE = std::nextafter(QXPAR2.CMSENE, 100.0); }},
+  };
+  for (const change& c : changes) {
+    SCOPED_TRACE(c.name);
+    build(92.3, {photon_a}, {photon_b});
+    double x[4], li2[4];
+    quorix::m2agzi_dilog_arguments(x);
+    quorix::dilogy4(x, li2);
+    const std::vector<double> fresh = weights();
+    quorix::m2agzi_keep_dilogs(li2);
+    EXPECT_EQ(weights(), fresh);
+    quorix::m2agzi_keep_dilogs(bogus);
+    EXPECT_NE(weights(), fresh);
+    c.apply();
+    const std::vector<double> changed = weights();  // with the bogus values still kept
+    quorix::m2agzi_dilog_arguments(x);              // forgets them
+    EXPECT_EQ(weights(), changed);
   }
 }
 

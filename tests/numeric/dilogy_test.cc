@@ -86,37 +86,29 @@ TEST(Dilogy, FourAtOnceAreDilogysBitsInEveryLane) {
   }
 }
 
-// Values evaluated ahead, one to three groups side by side, are dilogy's bits
-// in every lane; a group asked for later is served from them only when its
-// arguments have the same bits (a group differing in one lane's last bit is
-// evaluated afresh).
-TEST(Dilogy, GroupsEvaluatedAheadAreDilogysBitsAndServeOnlyTheirOwnArguments) {
+// Groups evaluated ahead, one to three side by side, are dilogy's bits in
+// every lane, and only the groups asked for are written.
+TEST(Dilogy, GroupsEvaluatedAheadAreDilogysBits) {
   const double arguments[] = {-1e6, -3.7, -1.0, -0.3, 0.0,  1e-300, 0.25, 0.5,
                               0.9,  1.0,  1.7,  2.0,  15.0, 1e12,   -2.5, 0.7};
   const int n = sizeof arguments / sizeof arguments[0];
-  auto expect_dilogys_bits = [](const double(&x)[4], const double(&li2)[4]) {
-    for (int i = 0; i < 4; ++i) {
-      const double expected = quorix::dilogy(x[i]);
-      EXPECT_EQ(std::memcmp(&li2[i], &expected, sizeof expected), 0) << x[i];
-    }
-  };
-  for (int groups = 1; groups <= 3; ++groups) {
+  for (int groups = 0; groups <= 4; ++groups) {
     for (int first = 0; first < n; ++first) {
-      double x[3][4];
-      for (int g = 0; g < 3; ++g)
+      double x[4][4];
+      for (int g = 0; g < 4; ++g)
         for (int i = 0; i < 4; ++i) x[g][i] = arguments[(first + 5 * g + 3 * i) % n];
-      double ahead[3][4];
+      double ahead[4][4];
+      for (auto& group : ahead)
+        for (double& v : group) v = 42.0;
       quorix::dilogy_ahead(x, ahead, groups);
-      for (int g = 0; g < 3; ++g) {  // kept groups and, beyond them, fresh ones
-        if (g < groups) expect_dilogys_bits(x[g], ahead[g]);
-        double li2[4];
-        quorix::dilogy4_kept(x[g], li2);
-        expect_dilogys_bits(x[g], li2);
+      const int written = groups <= 3 ? groups : 0;
+      for (int g = 0; g < 4; ++g) {
+        for (int i = 0; i < 4; ++i) {
+          const double expected = g < written ? quorix::dilogy(x[g][i]) : 42.0;
+          EXPECT_EQ(std::memcmp(&ahead[g][i], &expected, sizeof expected), 0)
+              << groups << " " << x[g][i];
+        }
       }
-      double nearby[4] = {x[0][0], x[0][1], x[0][2], std::nextafter(x[0][3], 3.0)};
-      double li2[4];
-      quorix::dilogy4_kept(nearby, li2);
-      expect_dilogys_bits(nearby, li2);
     }
   }
 }
