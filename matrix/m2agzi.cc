@@ -55,10 +55,6 @@ photon_products products(const quorix_momz& momz, const quorix_moms& line, int j
   return r;
 }
 
-}  // namespace
-
-namespace {
-
 // The dilogarithms evaluated ahead for the inputs s, tr and s' they were
 // made from: m2agzi takes them when its own inputs have the same bits.
 struct kept_dilogarithms {

@@ -376,9 +376,8 @@ void emit_photons(double tran, double& amsp, double& amsq) {
 void weigh_lines(attempt_weights& w) {
   const double amel = QXPAR2.AMEL;
   // The attempt's twelve dilogarithms, both lines' form factors and the Z
-  // correction's, evaluated together ahead of their use.
-  // The form factors get theirs directly, m2agzi finds its own by its
-  // inputs' bits.
+  // correction's, evaluated together ahead of their use: the form factors
+  // get theirs directly, m2agzi finds its own by its inputs' bits.
   double dilog_arguments[3][4];
   wform_dilog_arguments(MOMS1.PIN, MOMS1.POUT, dilog_arguments[0]);
   wform_dilog_arguments(MOMS2.PIN, MOMS2.POUT, dilog_arguments[1]);
