@@ -63,6 +63,14 @@ struct kept_dilogarithms {
   double li2[4];
 } kept;
 
+// Li2(1 - tr/x), Li2(tr/x) at x = s and s'.
+void dilog_arguments_of(double s, double tr, double sp, double (&x)[4]) {
+  x[0] = 1.0 - tr / s;
+  x[1] = tr / s;
+  x[2] = 1.0 - tr / sp;
+  x[3] = tr / sp;
+}
+
 }  // namespace
 
 void m2agzi_dilog_arguments(double (&x)[4]) {
@@ -70,10 +78,7 @@ void m2agzi_dilog_arguments(double (&x)[4]) {
   const double s = cmsene * cmsene;
   const double tr = TRANSR.TRAN;
   const double sp = minkowski_sum_square(MOMS1.POUT, MOMS2.POUT);
-  x[0] = 1.0 - tr / s;
-  x[1] = tr / s;
-  x[2] = 1.0 - tr / sp;
-  x[3] = tr / sp;
+  dilog_arguments_of(s, tr, sp, x);
   kept.known = false;
   kept.s = s;
   kept.tr = tr;
@@ -151,7 +156,8 @@ void m2agzi(int32_t /*mode*/, bool whole_vector) {
   if (kept.known && same_bits(s, kept.s) && same_bits(tr, kept.tr) && same_bits(sp, kept.sp)) {
     for (int i = 0; i < 4; ++i) li2[i] = kept.li2[i];
   } else {
-    const double dilog_arguments[4] = {1.0 - tr / s, tr / s, 1.0 - tr / sp, tr / sp};
+    double dilog_arguments[4];
+    dilog_arguments_of(s, tr, sp, dilog_arguments);
     dilogy4(dilog_arguments, li2);
   }
   // ln(x / (4 (sqrt(x) - mz)**2 + gamx**2)).
