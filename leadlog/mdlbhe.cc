@@ -3,7 +3,9 @@
 // first- and second-order hard-photon terms (beta-bar 1, beta-bar 2) of the
 // electron line's and the positron line's initial and final photons, each
 // over the crude density of the photons the term counts as hard.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "leadlog/leadlog.h"
 #include "numeric/numeric.h"
@@ -33,6 +35,9 @@ struct event_variables {
   double cru[4];  // crude factor of a photon counted as hard
   double d0;
   bool hard[4];  // the photon's fraction is above hard_fraction
+  // z3**beta, z4**beta and the hard fractions' powers f**beta (0 when not
+  // hard), which both models take.
+  double z3b, z4b, vib, uib, vfb, ufb;
   // For hard photons: ln(1 - f), Li2(f) and Li2(-f/(1 - f)) of the fraction
   // f, which both models' factors share.
   double log1m[4], li2[4], li2_ratio[4];
@@ -57,16 +62,17 @@ void compute_event_variables(event_variables& e) {
   const double xx[4] = {UTIBLO.XX1, UTIBLO.XX2, UTIBLO.XX3, UTIBLO.XX4};
   for (int i = 0; i < 4; ++i) e.z[i] = 1 - xx[i];
   const double cmsene = PARBLO.CMSENE;
-  e.beta = (std::log(cmsene * cmsene * e.z[0] * e.z[1] * UTIBLO.XIHAT / electron_mass2) - 1) *
+  e.beta = (radiator_log(cmsene * cmsene * e.z[0] * e.z[1] * UTIBLO.XIHAT / electron_mass2) - 1) *
            alpha_over_pi;
   e.gam = 2 * e.beta;
-  e.ffac = std::exp(-euler_gamma * e.beta) / dpgamm(1 + e.beta);
+  e.ffac = std::exp(-euler_gamma * e.beta) / normalization_gamma(1 + e.beta);
   e.vi = xx[0] * e.z[2];
   e.vf = xx[2];
   e.ui = xx[1] * e.z[3];
   e.uf = xx[3];
   e.yv = yfs(e.gam, e.vf);
-  e.yu = yfs(e.gam, e.uf);
+  // Mostly neither final lepton radiates: the same factor.
+  e.yu = std::bit_cast<uint64_t>(e.uf) == std::bit_cast<uint64_t>(e.vf) ? e.yv : yfs(e.gam, e.uf);
   const double fractions[4] = {e.vi, e.ui, e.vf, e.uf};
   const double eta = PARFUN.ETA;
   const double xmax_power = std::pow(1 - PARFUN.ZMIN, eta - e.beta);
@@ -97,6 +103,14 @@ void compute_event_variables(event_variables& e) {
     e.cru[i] = e.hard[i] ? base * std::pow(xx[i], eta - 1) : 0.0;
   }
   e.d0 = e.xru[0] * e.xru[1] * e.xru[2] * e.xru[3];
+  // Mostly z = 1, a final lepton without its photon; pow(1, y) is exactly 1
+  // for every y.
+  e.z3b = e.z[2] == 1 ? 1.0 : std::pow(e.z[2], e.beta);
+  e.z4b = e.z[3] == 1 ? 1.0 : std::pow(e.z[3], e.beta);
+  e.vib = e.hard[0] ? std::pow(e.vi, e.beta) : 0;
+  e.uib = e.hard[1] ? std::pow(e.ui, e.beta) : 0;
+  e.vfb = e.hard[2] ? std::pow(e.vf, e.beta) : 0;
+  e.ufb = e.hard[3] ? std::pow(e.uf, e.beta) : 0;
 }
 
 // The variables of the current event: the driver calls both models on one
@@ -199,11 +213,10 @@ void mdlbhe(double wtfin3, double wtfin4) {
   const double b2 = beta * beta, b3 = b2 * beta, b4 = b3 * beta;
   const double f4yy = f * f * f * f * e.yv * e.yu;
   const double z3 = e.z[2], z4 = e.z[3];
-  const double z3b = std::pow(z3, beta), z4b = std::pow(z4, beta);
+  const double z3b = e.z3b, z4b = e.z4b;
   const bool h1 = e.hard[0], h2 = e.hard[1], h3 = e.hard[2], h4 = e.hard[3];
-  // Powers and hard factors only of the photons that are hard.
-  const double vib = h1 ? std::pow(e.vi, beta) : 0, uib = h2 ? std::pow(e.ui, beta) : 0;
-  const double vfb = h3 ? std::pow(e.vf, beta) : 0, ufb = h4 ? std::pow(e.uf, beta) : 0;
+  // Hard factors only of the photons that are hard.
+  const double vib = e.vib, uib = e.uib, vfb = e.vfb, ufb = e.ufb;
   const double ri1v = h1 ? rri1(gam, e.vi) : 0, ri1u = h2 ? rri1(gam, e.ui) : 0;
   const double rf1v = h3 ? rrf1(gam, e.vf) : 0, rf1u = h4 ? rrf1(gam, e.uf) : 0;
 
@@ -298,9 +311,9 @@ void mdlbhu(double wtfin3, double wtfin4) {
   const double b2 = beta * beta, b3 = b2 * beta, b4 = b3 * beta;
   const double f2y = f * f * e.yv;
   const double z3 = e.z[2];
-  const double z3b = std::pow(z3, beta);
+  const double z3b = e.z3b;
   const bool h1 = e.hard[0], h3 = e.hard[2];
-  const double vib = h1 ? std::pow(e.vi, beta) : 0, vfb = h3 ? std::pow(e.vf, beta) : 0;
+  const double vib = e.vib, vfb = e.vfb;
 
   const double bt00 = b4 * f2y * z3b / e.d0;
   const double bt01 = (gam / 2 + 1) * bt00;

@@ -24,6 +24,28 @@ constexpr int32_t first_order_kind = 310;
 // WTVEC(n), 1-based as the weight slots are numbered.
 double& wtvec(int n) { return WGTALL.WTVEC[n - 1]; }
 
+// ln XK0 of the soft cut, a run constant.
+double log_of_cut(double xk0) {
+  static kept_values<1> log_xk0;
+  return log_xk0(xk0, [](double x) { return std::log(x); });
+}
+
+}  // namespace
+
+// Each model of an event takes its radiators' exponent, those with a soft
+// cut from fractions that can differ; the normalization is taken with the
+// exponent and with its pair-corrected one.  Two of each are kept.
+double radiator_log(double x) {
+  static kept_values<2> logs;
+  return logs(x, [](double a) { return std::log(a); });
+}
+double normalization_gamma(double x) {
+  static kept_values<2> gammas;
+  return gammas(x, [](double a) { return dpgamm(a); });
+}
+
+namespace {
+
 // Exponent of the radiators from KEYBLO = KEYRAD mod 10: 3 the transfer of
 // the reduced event, 4 the fixed value of ETA.  Any other KEYBLO is reported
 // and the model's previous exponent (in beta) is kept.
@@ -31,7 +53,7 @@ void radiator_exponent(double z1, double z2, double& beta) {
   const int32_t keyblo = option_digit(PARBLO.KEYRAD, 1);
   if (keyblo == 3) {
     const double sprim = PARBLO.CMSENE * PARBLO.CMSENE * z1 * z2;
-    beta = (std::log(sprim * UTIBLO.XIHAT / electron_mass2) - 1) * alpha_over_pi;
+    beta = (radiator_log(sprim * UTIBLO.XIHAT / electron_mass2) - 1) * alpha_over_pi;
   } else if (keyblo == 4) {
     const double ratio = PARBLO.CMSENE / electron_mass;
     beta = std::log(ratio * ratio * PARFUN.XIA) * alpha_over_pi;
@@ -43,7 +65,7 @@ void radiator_exponent(double z1, double z2, double& beta) {
 // The normalization G(beta) = exp((3/4 - gamma_E) beta) beta/Gamma(1 + beta)
 // of the structure functions.
 double normalization(double beta) {
-  return std::exp(three_quarters_minus_euler * beta) * beta / dpgamm(1 + beta);
+  return std::exp(three_quarters_minus_euler * beta) * beta / normalization_gamma(1 + beta);
 }
 
 // What the structure functions need of one photon fraction x, taken once
@@ -172,7 +194,7 @@ void mdlinu() {
   radiator_exponent(1 - xx1, 1 - xx2, beta);
 
   wtvec(11) = wtvec(12) = wtvec(13) = 0;
-  const double l = std::log(xk0);
+  const double l = log_of_cut(xk0);
   const double k = soft_cut2(xk0, 2 * eta);
   const double half_beta = beta / 2;
   // One soft and one hard photon of fraction x.
@@ -223,7 +245,7 @@ void mdlifu(double wtfin3, double wtfin4) {
   radiator_exponent(1 - xx[0], 1 - xx[1], beta);
 
   wtvec(11) = wtvec(12) = wtvec(13) = 0;
-  const double l = std::log(xk0);
+  const double l = log_of_cut(xk0);
   const double q = 1 / t0f;
   const double soft = l + 0.75;
   if (nhard == 0) {

@@ -1,14 +1,20 @@
 // Exponentiated models of the leading-log generator: the hard-photon factors
 // against independent high-precision values and their soft limits, the
 // soft-event weights against the closed form, and which terms a photon at
-// or below the hard threshold switches off.
+// or below the hard threshold switches off; the weights of an event are the
+// same whatever the models took before it.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <string>
 
 #include "leadlog/leadlog.h"
 #include "quorix.h"
 #include "records/records.h"
+#include "tests/support/child.h"
 
 namespace {
 
@@ -167,6 +173,88 @@ TEST(Mdlbhe, PhotonAtTheHardThresholdSwitchesOffOnlyItsTerms) {
   EXPECT_NEAR(wtvec(42), wtvec(47) + wtvec(48) + wtvec(49), 1e-14 * std::fabs(wtvec(42)));
   quorix::mdlbhu(1, 1);
   EXPECT_NEAR(wtvec(132), wtvec(147) + wtvec(148) + wtvec(149), 1e-14 * std::fabs(wtvec(132)));
+}
+
+// The models keep values they share (the radiators' exponent, the Gamma
+// function of the normalization, the powers of z and of the fractions): an
+// event's weights, bit for bit, are those of a process that took nothing
+// before, after any other event, in any order of the models, and when a
+// host changes the event between them.
+TEST(Models, AnEventsWeightsDoNotDependOnWhatCameBefore) {
+  struct event {
+    double xx[4], xihat;
+  };
+  const event events[] = {{{0.2, 0.1, 0.05, 0.3}, 0.0004},
+                          {{0, 0, 0, 0}, 0.0004},
+                          {{0.3, 0, 0.01, 0}, 0.0009},
+                          {{0.2, 0.1, 0, 0}, 0.0004}};
+  auto set = [](const event& e) {
+    set_event(e.xx[0], e.xx[1], e.xx[2], e.xx[3]);
+    UTIBLO.XIHAT = e.xihat;
+    PARBLO.KEYRAD = 3;
+    PARBLO.XK0 = 0.001;
+  };
+  auto all_models = [] {
+    quorix::mdlife(0.95, 0.96);
+    quorix::mdlifu(0.95, 0.96);
+    quorix::mdlbhe(0.95, 0.96);
+    quorix::mdlbhu(0.95, 0.96);
+  };
+  auto words = [] {
+    std::string text;
+    char word[24];
+    for (double w : WGTALL.WTVEC) {
+      uint64_t bits;
+      std::memcpy(&bits, &w, sizeof bits);
+      std::snprintf(word, sizeof word, "%016llx\n", static_cast<unsigned long long>(bits));
+      text += word;
+    }
+    return text;
+  };
+  // Each event alone in a child forked before this process takes any value.
+  std::string fresh_words[std::size(events)];
+  for (std::size_t i = 0; i < std::size(events); ++i) {
+    fresh_words[i] = quorix::testing::run_in_child([&] {
+                       set(events[i]);
+                       all_models();
+                       std::fputs(words().c_str(), stdout);
+                     }).output;
+    ASSERT_EQ(fresh_words[i].size(), std::size(WGTALL.WTVEC) * 17);
+  }
+  for (std::size_t i = 0; i < std::size(events); ++i) {
+    const event& e = events[i];
+    const std::string& fresh = fresh_words[i];
+    SCOPED_TRACE(i);
+    for (const event& before : events) {
+      set(before);
+      all_models();
+      set(e);
+      all_models();
+      EXPECT_EQ(words(), fresh);
+      // The exponentiated models first, then the structure functions.
+      set(before);
+      all_models();
+      set(e);
+      quorix::mdlbhu(0.95, 0.96);
+      quorix::mdlbhe(0.95, 0.96);
+      quorix::mdlifu(0.95, 0.96);
+      quorix::mdlife(0.95, 0.96);
+      EXPECT_EQ(words(), fresh);
+      // A host that writes the event between the models.
+      set(before);
+      quorix::mdlife(0.95, 0.96);
+      quorix::mdlifu(0.95, 0.96);
+      set(e);
+      quorix::mdlbhe(0.95, 0.96);
+      quorix::mdlbhu(0.95, 0.96);
+      set(before);
+      quorix::mdlife(0.95, 0.96);
+      set(e);
+      quorix::mdlife(0.95, 0.96);
+      quorix::mdlifu(0.95, 0.96);
+      EXPECT_EQ(words(), fresh);
+    }
+  }
 }
 
 }  // namespace
