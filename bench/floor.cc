@@ -1,9 +1,10 @@
 // The multiphoton generator against its floor: the time per attempt of real
 // events (unweighted; weighted with the whole weight vector and with the main
 // weights only) beside the same attempts' mathematical calls alone - every
-// log, exp, sin, cos, sincos, atan, acos, pow, powf and dilogarithm that the
-// attempts made (the dilogarithms one by one or side by side, as the attempts
-// evaluate them), with the arguments they made them with, replayed in a loop.
+// log, exp, sin, cos, sincos, atan, acos, pow, powf, logf, expf and
+// dilogarithm that the attempts made (the dilogarithms one by one or side by
+// side, as the attempts evaluate them), with the arguments they made them
+// with, replayed in a loop.
 // The counter real_over_floor is the distance to the floor.  The calls are
 // captured by the linker's --wrap of those symbols (bench/CMakeLists.txt).
 #include <benchmark/benchmark.h>
@@ -34,6 +35,8 @@ enum call_kind : unsigned char {
   k_acos,
   k_pow,
   k_powf,
+  k_logf,
+  k_expf,
   k_dilog,
   k_dilog_ahead,        // groups of four dilogarithms evaluated side by side
   k_dilog_side_by_side  // any number side by side
@@ -67,6 +70,8 @@ double __real_atan(double);
 double __real_acos(double);
 double __real_pow(double, double);
 float __real_powf(float, float);
+float __real_logf(float);
+float __real_expf(float);
 double __real__ZN6quorix6dilogyEd(double);
 void __real__ZN6quorix12dilogy_aheadEPA4_KdPA4_di(const double (*)[4], double (*)[4], int);
 void __real__ZN6quorix19dilogy_side_by_sideEPKdPdi(const double*, double*, int);
@@ -105,6 +110,14 @@ double __wrap_pow(double x, double y) {
 float __wrap_powf(float x, float y) {
   note(k_powf, x, y);
   return __real_powf(x, y);
+}
+float __wrap_logf(float x) {
+  note(k_logf, x);
+  return __real_logf(x);
+}
+float __wrap_expf(float x) {
+  note(k_expf, x);
+  return __real_expf(x);
 }
 double __wrap__ZN6quorix6dilogyEd(double x) {
   note(k_dilog, x);
@@ -169,6 +182,12 @@ double replay() {
         break;
       case k_powf:
         sum += __real_powf(static_cast<float>(k.x), static_cast<float>(k.y));
+        break;
+      case k_logf:
+        sum += __real_logf(static_cast<float>(k.x));
+        break;
+      case k_expf:
+        sum += __real_expf(static_cast<float>(k.x));
         break;
       case k_dilog:
         sum += __real__ZN6quorix6dilogyEd(k.x);
