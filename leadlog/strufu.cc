@@ -40,6 +40,9 @@ double radiator_log(double x) {
   return logs(x, [](double a) { return std::log(a); });
 }
 double normalization_gamma(double x) {
+  // Kept only where dpgamm prints nothing (no pole, not too large): each of
+  // its messages stays one per call.
+  if (!(x > 0 && x < 50)) return dpgamm(x);
   static kept_values<2> gammas;
   return gammas(x, [](double a) { return dpgamm(a); });
 }

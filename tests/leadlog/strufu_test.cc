@@ -83,6 +83,18 @@ TEST(Strufu, WrongOrderStops) {
   EXPECT_EQ(result.output, "  ===--->  WRONG KEYDIS IN STRUFU\n");
 }
 
+// beta = -1 puts the normalization's Gamma(1 + beta) on its pole: each call
+// prints the Gamma function's message, a repeated argument too.
+TEST(Strufu, ThePolesMessageOnEveryCall) {
+  const std::string pole = capture_stdout([] { quorix::strufu(310, -1.0, 0.3); });
+  ASSERT_NE(pole.find("DPGAMM ..... ARGUMENT IS A POLE."), std::string::npos);
+  EXPECT_EQ(capture_stdout([] {
+              quorix::strufu(310, -1.0, 0.3);
+              quorix::strufu(310, -1.0, 0.3);
+            }),
+            pole + pole);
+}
+
 TEST(Mdline, SoftEventsGiveTheClosedForm) {
   set_run();
   const double eta = PARFUN.ETA, xmax = 1 - PARFUN.ZMIN;
