@@ -4,7 +4,6 @@
 // the structure-function and the exponentiated model weights.
 #pragma once
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -66,34 +65,6 @@ class power_of_constant {
  private:
   double base_ = 0, exponent_ = 0, value_ = 0;
   bool known_ = false;
-};
-
-// The last n values of a function of one double, kept with the bits of
-// their arguments: an event's models take the same logarithm and Gamma
-// function of its quantities more than once, and a value asked again for
-// the same argument bits is the one the function gave (a pure function: the
-// same bits).  The entries are replaced in turn; a lost one is taken again.
-template <int n>
-class kept_values {
- public:
-  template <class F>
-  double operator()(double x, F f) {
-    const uint64_t key = std::bit_cast<uint64_t>(x);
-    for (int i = 0; i < n; ++i)
-      if (keys_[i] == key && known_[i]) return values_[i];
-    const int i = next_;
-    next_ = next_ + 1 == n ? 0 : next_ + 1;
-    keys_[i] = key;
-    values_[i] = f(x);
-    known_[i] = true;
-    return values_[i];
-  }
-
- private:
-  uint64_t keys_[n] = {};
-  double values_[n] = {};
-  bool known_[n] = {};
-  int next_ = 0;
 };
 
 // The event's values that several models take, kept (bit for bit the

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "io/io.h"
+#include "numeric/numeric.h"
 #include "random/random.h"
 #include "records/records.h"
 
@@ -41,17 +42,8 @@ struct event_fermions {
 // last two deltas' values are kept, and a delta with the same bits gives
 // the same value without a second logarithm.
 inline double line_gamma(double delta) {
-  static double kept_delta[2] = {0.0, 0.0}, kept_gamma[2] = {0.0, 0.0};
-  static bool kept[2] = {false, false};
-  static int next = 0;
-  for (int i = 0; i < 2; ++i)
-    if (kept[i] && same_bits(delta, kept_delta[i])) return kept_gamma[i];
-  const double gamma = two_alpha_over_pi * (std::log(1.0 / delta) - 1.0);
-  kept[next] = true;
-  kept_delta[next] = delta;
-  kept_gamma[next] = gamma;
-  next = 1 - next;
-  return gamma;
+  static kept_values<2> kept;
+  return kept(delta, [](double d) { return two_alpha_over_pi * (std::log(1.0 / d) - 1.0); });
 }
 
 // ln(DEL), kept from the last call with the same DEL.

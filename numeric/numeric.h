@@ -4,9 +4,41 @@
 // stand-alone weight monitors.
 #pragma once
 
+#include <bit>
+#include <cstdint>
+
 #include "quorix.h"
 
 namespace quorix {
+
+// The last n values of a function of one double, kept with the bits of
+// their arguments, for callers that ask for the same argument more than once
+// an event: a value asked again for the same argument bits is the one the
+// function gave (a pure function: the same bits).  The entries are replaced
+// in turn; a lost one is taken again.  The caller holds the instance.
+template <int n>
+class kept_values {
+ public:
+  template <class F>
+  double operator()(double x, F f) {
+    const uint64_t key = std::bit_cast<uint64_t>(x);
+    for (int i = 0; i < n; ++i)
+      if (keys_[i] == key && known_[i]) return values_[i];
+    const double value = f(x);
+    const int i = next_;
+    next_ = next_ + 1 == n ? 0 : next_ + 1;
+    keys_[i] = key;
+    values_[i] = value;
+    known_[i] = true;
+    return value;
+  }
+
+ private:
+  uint64_t keys_[n] = {};
+  double values_[n] = {};
+  bool known_[n] = {};
+  int next_ = 0;
+};
 
 // Real part of the dilogarithm Li2(x) = -int_0^x ln(1-t)/t dt.
 double dilogy(double x);

@@ -1,11 +1,11 @@
 // Real part of the photon vacuum polarization Re Pi(s): the one-loop electron,
 // muon and tau loops, exact or in their large-|s| logarithmic form, minus a
 // fit a + b ln(1 + c|s|) of the hadronic part over regions of |s|.
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
 #include "io/io.h"
+#include "numeric/numeric.h"
 #include "vacpol/vacpol.h"
 
 // Complex square root and principal logarithm of libf2c.
@@ -120,43 +120,17 @@ double loop_function(double s, double m) {
   return 1.0 / 3.0 - (1.0 + 2.0 * m2 / s) * (2.0 + re_beta_log);
 }
 
-// The last few values of a function of one double, by the bits of the
-// argument: an event asks for the same arguments more than once (the
-// transfer for two fits, the fixed s).
-struct kept_values {
-  static constexpr int size = 4;
-  uint64_t arguments[size];
-  double values[size];
-  int count = 0, next = 0;
-  bool find(double s, double& value) const {
-    const uint64_t bits = std::bit_cast<uint64_t>(s);
-    for (int i = 0; i < count; ++i) {
-      if (arguments[i] == bits) {
-        value = values[i];
-        return true;
-      }
-    }
-    return false;
-  }
-  void keep(double s, double value) {
-    arguments[next] = std::bit_cast<uint64_t>(s);
-    values[next] = value;
-    next = (next + 1) % size;
-    if (count < size) ++count;
-  }
-};
-
 }  // namespace
 
+// An event asks for the same arguments more than once (the transfer for two
+// fits, the fixed s): the last four values of each function are kept.
 double repi_leptonic(double s) {
-  static kept_values kept;
-  double value;
-  if (kept.find(s, value)) return value;
-  double sum = 0.0;
-  for (double m : lepton_masses) sum += loop_function(s, m);
-  value = -alpha_over_3pi * sum;
-  kept.keep(s, value);
-  return value;
+  static kept_values<4> kept;
+  return kept(s, [](double x) {
+    double sum = 0.0;
+    for (double m : lepton_masses) sum += loop_function(x, m);
+    return -alpha_over_3pi * sum;
+  });
 }
 
 double repil(double s) {
@@ -166,23 +140,21 @@ double repil(double s) {
 
 double repi(double s) {
   warn_on_first_call(repi_called, upper_case_warning, s);
-  static kept_values kept;
-  double value;
-  if (kept.find(s, value)) return value;
-  const double t = std::fabs(s);
-  int k = 3;  // t >= 10000, and also a NaN t
-  if (t < repi_bounds[0]) {
-    k = 0;
-  } else if (t < repi_bounds[1]) {
-    k = 1;
-  } else if (t < repi_bounds[2]) {
-    k = 2;
-  }
-  const double hadronic =
-      double(repi_a[k]) + double(repi_b[k]) * std::log(1.0 + double(repi_c[k]) * t);
-  value = repi_leptonic(s) - hadronic;
-  kept.keep(s, value);
-  return value;
+  static kept_values<4> kept;
+  return kept(s, [](double x) {
+    const double t = std::fabs(x);
+    int k = 3;  // t >= 10000, and also a NaN t
+    if (t < repi_bounds[0]) {
+      k = 0;
+    } else if (t < repi_bounds[1]) {
+      k = 1;
+    } else if (t < repi_bounds[2]) {
+      k = 2;
+    }
+    const double hadronic =
+        double(repi_a[k]) + double(repi_b[k]) * std::log(1.0 + double(repi_c[k]) * t);
+    return repi_leptonic(x) - hadronic;
+  });
 }
 
 double repi95(double s) {
